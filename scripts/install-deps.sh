@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Puts every Debian package that building, running and testing Lumora needs on
+# this machine. Safe to run again: it only calls apt-get when something is missing.
+set -euo pipefail
+
+packages=(
+  # build
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins
+  libxcb1-dev libgl-dev libgtest-dev
+  # alarm music: Qt's GStreamer backend and the codecs for every offered kind
+  libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
+  gstreamer1.0-pulseaudio libfluidsynth3 fluid-soundfont-gm
+  fonts-dejavu-core
+  # end-to-end tests and the benchmark: a real X server, window manager, tray host
+  xvfb xauth openbox trayer xdotool x11-utils x11-apps x11-xserver-utils imagemagick
+  pulseaudio pulseaudio-utils sox ffmpeg time procps python3
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+echo "installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

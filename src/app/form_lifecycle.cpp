@@ -1,0 +1,17 @@
+#include "app/form_lifecycle.h"
+
+void FormCreate(MainWindowModel& m, Services& /*s*/) {
+  m.TimeColorIndex = 1;
+  m.TimeDotsColorIndex = 2;
+  m.DateColorIndex = 3;
+  m.DateDotsColorIndex = 9;
+  m.ElapsedSeconds = 0;
+  m.ScaleCounter = 22;
+  if (m.N12) N12Click(m);
+}
+
+void FormClose(MainWindowModel& m, Services& /*s*/) { m.TrayIconEnabled = false; }
+
+void N12Click(MainWindowModel& m) {
+  m.formStyle = m.N12 ? FormStyle::StayOnTop : FormStyle::Normal;
+}

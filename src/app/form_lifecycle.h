@@ -1,0 +1,15 @@
+#pragma once
+
+#include "model/main_window_model.h"
+#include "model/services.h"
+
+// The main window is being created: defaults, then the stored settings, then the stored
+// ticks re-applied, then the colour groups painted. The taskbar entry is hidden by the
+// window itself each time it is shown.
+void FormCreate(MainWindowModel& m, Services& s);
+
+// The main window closes: the settings are written, then the tray icon stops reacting.
+void FormClose(MainWindowModel& m, Services& s);
+
+// "Поверх всех окон" chosen: the window stays on top while the item is ticked.
+void N12Click(MainWindowModel& m);

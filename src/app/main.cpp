@@ -1,0 +1,12 @@
+#include <QApplication>
+
+#include "app/main_window.h"
+
+int main(int argc, char* argv[]) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("lumora"));
+  QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
+  TForm1 form1;
+  form1.show();
+  return QApplication::exec();
+}

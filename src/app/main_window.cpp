@@ -1,0 +1,475 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QToolButton>
+#include <QWindow>
+
+#include "app/form_lifecycle.h"
+#include "app/x11_window_state.h"
+#include "appearance/swatch_pictures.h"
+#include "display/clock_tick.h"
+#include "display/faces.h"
+
+// Off unless asked for (QT_LOGGING_RULES="lumora.timing.debug=true"): when each frame
+// after a clock tick is painted, for measuring the clock against the wall clock.
+Q_LOGGING_CATEGORY(lcTiming, "lumora.timing", QtInfoMsg)
+
+namespace {
+
+constexpr int kFaceCells = 188;  // Image1 to Image188; the rest never show
+
+QFont StripFont(int pixelSize) {
+  QFont font(QStringLiteral("MS Sans Serif"));
+  font.setStyleHint(QFont::SansSerif);
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
+QRect RectOf(const Cell& c) { return QRect(c.Left, c.Top, c.Width, c.Height); }
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128})
+    icon.addFile(QStringLiteral(":/icon/lumora-%1.png").arg(size), QSize(size, size));
+  return icon;
+}
+
+}  // namespace
+
+TForm1::TForm1() : services_(this) {
+  setWindowFlag(Qt::FramelessWindowHint);
+  setWindowTitle(QStringLiteral("Lumora v3"));
+  setWindowIcon(ProgramIcon());
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(this, &QWidget::customContextMenuRequested, this,
+          [this](QPoint pos) { popupMenu1_->popup(mapToGlobal(pos)); });
+
+  model_ = DefaultMainWindow();
+  BuildStrip();
+  BuildMenu();
+  BuildTray();
+
+  for (QTimer* t : {&timer1_, &timer2_, &timer3_}) t->setTimerType(Qt::PreciseTimer);
+  timer1_.setInterval(1000);
+  timer2_.setInterval(1000);
+  timer3_.setSingleShot(true);
+  connect(&timer3_, &QTimer::timeout, this, &TForm1::ClockTick);
+
+  Run([this] { FormCreate(model_, services_); });
+  // The window takes its place and size from the model once; later syncs move it only
+  // when the model's geometry changes.
+  setGeometry(model_.Left, model_.Top, model_.ClientWidth, model_.ClientHeight);
+}
+
+TForm1::~TForm1() = default;
+
+// ---------------------------------------------------------------------------------------
+// Building the controls.
+
+void TForm1::BuildStrip() {
+  auto button = [this](const char* name) {
+    auto* b = new QPushButton(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFont(StripFont(11));
+    return b;
+  };
+  auto speedButton = [this](const char* name) {
+    auto* b = new QToolButton(this);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setFont(StripFont(11));
+    b->setAutoRaise(false);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+  };
+  auto edit = [this](const char* name) {
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setFont(StripFont(8));
+    e->setMaxLength(2);
+    e->setTextMargins(0, 0, 0, 0);
+    e->setContextMenuPolicy(Qt::NoContextMenu);  // the window's own menu opens instead
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, QColor(0xA6, 0xCA, 0xF0));
+    e->setPalette(pal);
+    return e;
+  };
+
+  QPushButton* b1 = button("Button1");
+  QPushButton* b3 = button("Button3");
+  QPushButton* b4 = button("Button4");
+  QPushButton* b2 = button("Button2");
+  QPushButton* b5 = button("Button5");
+  QPushButton* b6 = button("Button6");
+  QLineEdit* e1 = edit("Edit1");
+  QLineEdit* e2 = edit("Edit2");
+  QLineEdit* e3 = edit("Edit3");
+  QToolButton* s1 = speedButton("SpeedButton1");
+  QToolButton* s2 = speedButton("SpeedButton2");
+  QToolButton* s3 = speedButton("SpeedButton3");
+  s1->setIcon(QIcon(QStringLiteral(":/music_note.png")));
+  s1->setIconSize(QSize(16, 16));
+
+  strip_ = {{&MainWindowModel::Button1, b1},      {&MainWindowModel::Button3, b3},
+            {&MainWindowModel::Button4, b4},      {&MainWindowModel::Button2, b2},
+            {&MainWindowModel::Button5, b5},      {&MainWindowModel::Button6, b6},
+            {&MainWindowModel::Edit1, e1},        {&MainWindowModel::Edit2, e2},
+            {&MainWindowModel::Edit3, e3},        {&MainWindowModel::SpeedButton1, s1},
+            {&MainWindowModel::SpeedButton2, s2}, {&MainWindowModel::SpeedButton3, s3}};
+
+  for (std::size_t i = 0; i + 1 < 9; ++i) setTabOrder(strip_[i].widget, strip_[i + 1].widget);
+  for (const StripBinding& s : strip_) {
+    s.widget->installEventFilter(this);
+    const StripControl& c = model_.*s.control;
+    s.widget->setGeometry(c.Left, c.Top, c.Width, c.Height);
+    if (auto* b = qobject_cast<QAbstractButton*>(s.widget)) b->setText(QString::fromStdString(c.Text));
+  }
+  for (auto [control, e] : {std::pair{&MainWindowModel::Edit1, e1},
+                            std::pair{&MainWindowModel::Edit2, e2},
+                            std::pair{&MainWindowModel::Edit3, e3}})
+    connect(e, &QLineEdit::textEdited, this,
+            [this, control](const QString& text) { (model_.*control).Text = text.toStdString(); });
+
+  connect(b1, &QPushButton::clicked, this, &QWidget::close);  // "X"
+}
+
+void TForm1::BuildMenu() {
+  popupMenu1_ = new QMenu(this);
+  popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+  auto item = [this](QMenu* menu, const char* name, const char* caption, bool checkable) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(checkable);
+    connect(a, &QAction::triggered, this, [this, a] { OnMenuItem(a); });
+    return a;
+  };
+  QAction* n1 = item(popupMenu1_, "N1", "Таймер", true);
+  QAction* n2 = item(popupMenu1_, "N2", "Секундомер", true);
+  modeGroup_ = new QActionGroup(this);
+  modeGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  modeGroup_->addAction(n1);
+  modeGroup_->addAction(n2);
+  popupMenu1_->addSeparator()->setObjectName(QStringLiteral("N3"));
+  QMenu* n7 = popupMenu1_->addMenu(QStringLiteral("Настройки"));
+  n7->menuAction()->setObjectName(QStringLiteral("N7"));
+  item(n7, "N4", "Настройки цветов", true);
+  item(n7, "N6", "Убрать кнопки", true);
+  item(n7, "N5", "Звук", true);
+  QMenu* n9 = n7->addMenu(QStringLiteral("Масштаб"));
+  n9->menuAction()->setObjectName(QStringLiteral("N9"));
+  item(n9, "N10", " +", false);
+  item(n9, "N11", " -", false);
+  item(n7, "N12", "Поверх всех окон", true);
+  item(popupMenu1_, "N8", "Выход", false);
+}
+
+QAction* TForm1::MenuItem(const char* name) const {
+  return popupMenu1_->findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void TForm1::BuildTray() {
+  tray_ = new QSystemTrayIcon(windowIcon(), this);
+  tray_->setToolTip(QStringLiteral("Lumora"));
+  tray_->setContextMenu(popupMenu1_);
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    if (r == QSystemTrayIcon::Trigger && model_.TrayIconEnabled) CoolTrayIcon1Click();
+  });
+  tray_->show();
+}
+
+// ---------------------------------------------------------------------------------------
+// Events into handlers.
+
+void TForm1::Run(const std::function<void()>& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    Sync();  // what the handler changed before it failed stands
+    QMessageBox::critical(this, QStringLiteral("Lumora v3"), QString::fromUtf8(e.what()));
+  }
+  Sync();
+}
+
+void TForm1::OnMenuItem(QAction* item) {
+  // The item has already flipped its own tick (and the radio pair its partner's).
+  model_.N1 = MenuItem("N1")->isChecked();
+  model_.N2 = MenuItem("N2")->isChecked();
+  model_.N4 = MenuItem("N4")->isChecked();
+  model_.N5 = MenuItem("N5")->isChecked();
+  model_.N6 = MenuItem("N6")->isChecked();
+  model_.N12 = MenuItem("N12")->isChecked();
+
+  const QString name = item->objectName();
+  if (name == QLatin1String("N12")) {
+    Run([this] { N12Click(model_); });
+  } else if (name == QLatin1String("N5")) {
+    if (model_.N5) services_.PrepareTickSound();
+    Sync();
+  } else if (name == QLatin1String("N8")) {
+    close();
+  } else {
+    Sync();
+  }
+}
+
+void TForm1::ClockTick() {
+  const QDateTime now = QDateTime::currentDateTime();
+  const long long second = now.toSecsSinceEpoch();
+  if (second != lastClockSecond_) {  // never shows one second twice
+    lastClockSecond_ = second;
+    clockFramePending_ = lcTiming().isDebugEnabled();
+    Run([this] { Timer3Timer(model_, services_); });
+  }
+  if (model_.Timer3.Enabled())
+    timer3_.start(MsUntilNextClockTick(QTime::currentTime().msec()));
+}
+
+void TForm1::CoolTrayIcon1Click() {
+  if (isVisible())
+    HideToTray();
+  else
+    ShowFromTray();
+}
+
+void TForm1::ShowFromTray() {
+  showNormal();
+  raise();
+  activateWindow();
+}
+
+void TForm1::HideToTray() {
+  // Without a tray to bring it back from, the window stays: it has no taskbar entry.
+  if (QSystemTrayIcon::isSystemTrayAvailable()) hide();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+  if (!event->spontaneous()) SetSkipTaskbar(this);  // FormShow
+  QWidget::showEvent(event);
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  bool closed = false;
+  Run([&] {
+    FormClose(model_, services_);
+    closed = true;
+  });
+  if (!closed) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  QCoreApplication::quit();
+}
+
+void TForm1::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::WindowStateChange && isMinimized() &&
+      QSystemTrayIcon::isSystemTrayAvailable())
+    QTimer::singleShot(0, this, &TForm1::HideToTray);  // minimising hides to the tray
+}
+
+// ---------------------------------------------------------------------------------------
+// Dragging. A press on a visible cell hands the move to the window manager at once; a
+// press on a strip control stays a click until the mouse moves, and only then drags.
+
+void TForm1::BeginDrag(QWidget* source, QPoint pressGlobal, QPoint nowGlobal) {
+  dragging_ = true;
+  if (auto* b = qobject_cast<QAbstractButton*>(source)) b->setDown(false);  // no click
+  // The mouse has already travelled from the press; take the window along that far.
+  if (nowGlobal != pressGlobal) move(pos() + (nowGlobal - pressGlobal));
+  draggingByHand_ = !windowHandle()->startSystemMove();
+  pressGlobal_ = nowGlobal;
+  pressWindowPos_ = pos();
+}
+
+void TForm1::EndDrag() {
+  pressSource_ = nullptr;
+  dragging_ = false;
+  draggingByHand_ = false;
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  pressSource_ = this;
+  pressGlobal_ = event->globalPosition().toPoint();
+  pressWindowPos_ = pos();
+  BeginDrag(this, pressGlobal_, pressGlobal_);
+}
+
+void TForm1::mouseMoveEvent(QMouseEvent* event) {
+  if (draggingByHand_ && (event->buttons() & Qt::LeftButton))
+    move(pressWindowPos_ + (event->globalPosition().toPoint() - pressGlobal_));
+}
+
+void TForm1::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) EndDrag();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (!w || w->parentWidget() != this) return QWidget::eventFilter(watched, event);
+  switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      if (me->button() == Qt::LeftButton) {
+        pressSource_ = w;
+        pressGlobal_ = me->globalPosition().toPoint();
+        pressWindowPos_ = pos();
+        dragging_ = false;
+      }
+      break;
+    }
+    case QEvent::MouseMove: {
+      auto* me = static_cast<QMouseEvent*>(event);
+      if (pressSource_ != w || !(me->buttons() & Qt::LeftButton)) break;
+      const QPoint now = me->globalPosition().toPoint();
+      if (!dragging_) {
+        if ((now - pressGlobal_).manhattanLength() < QApplication::startDragDistance()) break;
+        BeginDrag(w, pressGlobal_, now);
+      } else if (draggingByHand_) {
+        move(pressWindowPos_ + (now - pressGlobal_));
+      }
+      return true;
+    }
+    case QEvent::MouseButtonRelease: {
+      const bool wasDragging = dragging_ && pressSource_ == w;
+      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) EndDrag();
+      if (wasDragging) return true;  // the end of a drag is no click
+      break;
+    }
+    default:
+      break;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------------------
+// Model to screen.
+
+void TForm1::Sync() {
+  SyncCells();
+  SyncStrip();
+  SyncTimers();
+  SyncWindow();
+  SyncMenu();
+  const QRegion shape = VisibleShape();
+  if (shape != shape_) {
+    shape_ = shape;
+    setMask(shape_);
+  }
+}
+
+void TForm1::SyncCells() {
+  for (int i = 0; i < kFaceCells; ++i) {
+    const Cell& now = model_.cells[static_cast<std::size_t>(i)];
+    Cell& shown = shownCells_[static_cast<std::size_t>(i)];
+    if (now == shown) continue;
+    if (now.Visible) update(RectOf(now));  // a hidden cell is cut out of the shape instead
+    shown = now;
+  }
+}
+
+void TForm1::SyncStrip() {
+  for (const StripBinding& s : strip_) {
+    const StripControl& c = model_.*s.control;
+    const QRect r(c.Left, c.Top, c.Width, c.Height);
+    if (s.widget->geometry() != r) s.widget->setGeometry(r);
+    if (s.widget->isEnabled() != c.Enabled) s.widget->setEnabled(c.Enabled);
+    if (auto* e = qobject_cast<QLineEdit*>(s.widget); e && e->text().toStdString() != c.Text)
+      e->setText(QString::fromStdString(c.Text));
+    if (s.widget->isVisibleTo(this) != c.Visible) s.widget->setVisible(c.Visible);
+  }
+}
+
+void TForm1::SyncTimers() {
+  const std::array<std::pair<const TimerFlag*, QTimer*>, 3> timers = {
+      {{&model_.Timer1, &timer1_}, {&model_.Timer2, &timer2_}, {&model_.Timer3, &timer3_}}};
+  for (std::size_t i = 0; i < timers.size(); ++i) {
+    const auto [flag, timer] = timers[i];
+    if (!flag->Enabled()) {
+      timer->stop();
+    } else if (flag->Starts() != timerStartsSeen_[i]) {  // switched on: a fresh interval
+      if (timer == &timer3_)
+        timer->start(MsUntilNextClockTick(QTime::currentTime().msec()));
+      else
+        timer->start();
+    }
+    timerStartsSeen_[i] = flag->Starts();
+  }
+}
+
+void TForm1::SyncWindow() {
+  const QRect wanted(model_.Left, model_.Top, model_.ClientWidth, model_.ClientHeight);
+  if (size() != wanted.size()) resize(wanted.size());
+  const bool onTop = model_.formStyle == FormStyle::StayOnTop;
+  if (QWindow* w = windowHandle(); w && w->flags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+    w->setFlag(Qt::WindowStaysOnTopHint, onTop);  // same X window, same place
+  else if (!w && windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+}
+
+void TForm1::SyncMenu() {
+  const std::pair<const char*, bool> ticks[] = {{"N1", model_.N1}, {"N2", model_.N2},
+                                                {"N4", model_.N4}, {"N5", model_.N5},
+                                                {"N6", model_.N6}, {"N12", model_.N12}};
+  for (const auto& [name, ticked] : ticks)
+    if (QAction* a = MenuItem(name); a->isChecked() != ticked) a->setChecked(ticked);
+}
+
+QRegion TForm1::VisibleShape() const {
+  QRegion shape;
+  for (int i = 0; i < kFaceCells; ++i) {
+    const Cell& c = model_.cells[static_cast<std::size_t>(i)];
+    if (c.Visible) shape += RectOf(c);
+  }
+  for (const StripBinding& s : strip_) {
+    const StripControl& c = model_.*s.control;
+    if (c.Visible) shape += QRect(c.Left, c.Top, c.Width, c.Height);
+  }
+  return shape & rect();
+}
+
+const QPixmap& TForm1::PixmapFor(const Cell& cell) {
+  const quint64 key = (quint64(quint32(cell.picture.swatch)) << 32) |
+                      (quint64(quint16(cell.Width)) << 16) | quint16(cell.Height);
+  auto it = pixmaps_.find(key);
+  if (it == pixmaps_.end())
+    it = pixmaps_.insert(key, QPixmap::fromImage(SwatchImage(cell.picture.swatch)
+                                                     .scaled(cell.Width, cell.Height,
+                                                             Qt::IgnoreAspectRatio,
+                                                             Qt::SmoothTransformation)));
+  return *it;
+}
+
+void TForm1::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  const QRegion& dirty = event->region();
+  for (int i = 0; i < kFaceCells; ++i) {
+    const Cell& c = model_.cells[static_cast<std::size_t>(i)];
+    if (c.Visible && dirty.intersects(RectOf(c))) p.drawPixmap(c.Left, c.Top, PixmapFor(c));
+  }
+  if (lcTiming().isDebugEnabled()) {
+    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+    if (!firstFrameLogged_) {
+      firstFrameLogged_ = true;
+      qCDebug(lcTiming, "first-frame epoch_ms=%lld", static_cast<long long>(ms));
+    }
+    if (clockFramePending_) {
+      clockFramePending_ = false;
+      qCDebug(lcTiming, "clock-frame epoch_ms=%lld second=%lld", static_cast<long long>(ms),
+              lastClockSecond_);
+    }
+  }
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QHash>
+#include <QPixmap>
+#include <QPointer>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "app/qt_services.h"
+#include "model/main_window_model.h"
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QSystemTrayIcon;
+
+// The main window (TForm1): a frameless window shaped to its visible cells and strip
+// controls, so everything else is see-through and lets clicks through. It turns input
+// and timer ticks into handler calls on the model and then draws what the model says.
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  TForm1();
+  ~TForm1() override;
+
+  const MainWindowModel& model() const { return model_; }
+  QMenu* PopupMenu1() const { return popupMenu1_; }
+  QAction* MenuItem(const char* name) const;  // "N1" ... "N12"
+
+  // Runs a handler on the model, shows a failure's text in a message box, then brings
+  // every widget, timer and the window's shape up to date with the model.
+  void Run(const std::function<void()>& handler);
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  struct StripBinding {
+    StripControl MainWindowModel::*control;
+    QWidget* widget;
+  };
+
+  void BuildStrip();
+  void BuildMenu();
+  void BuildTray();
+  void OnMenuItem(QAction* item);
+  void ClockTick();
+  void CoolTrayIcon1Click();
+  void ShowFromTray();
+  void HideToTray();
+
+  // Bringing the Qt side up to date with the model.
+  void Sync();
+  void SyncCells();
+  void SyncStrip();
+  void SyncTimers();
+  void SyncWindow();
+  void SyncMenu();
+  QRegion VisibleShape() const;
+  const QPixmap& PixmapFor(const Cell& cell);
+
+  // Dragging the window by a cell or a strip control.
+  void BeginDrag(QWidget* source, QPoint pressGlobal, QPoint nowGlobal);
+  void EndDrag();
+
+  MainWindowModel model_;
+  QtServices services_;
+
+  std::vector<StripBinding> strip_;
+  QMenu* popupMenu1_ = nullptr;
+  QActionGroup* modeGroup_ = nullptr;
+  QSystemTrayIcon* tray_ = nullptr;
+
+  QTimer timer1_;
+  QTimer timer2_;
+  QTimer timer3_;
+  std::array<std::uint32_t, 3> timerStartsSeen_{};
+  long long lastClockSecond_ = -1;  // epoch second the clock tick last showed
+
+  std::array<Cell, MainWindowModel::kCellCount> shownCells_{};
+  QRegion shape_;
+  QHash<quint64, QPixmap> pixmaps_;  // scaled swatch pictures by swatch and size
+
+  // Drag state: where the left button went down, and whether the window follows the
+  // mouse by hand because the window manager offers no move of its own.
+  QPointer<QWidget> pressSource_;
+  QPoint pressGlobal_;
+  QPoint pressWindowPos_;
+  bool dragging_ = false;
+  bool draggingByHand_ = false;
+
+  bool firstFrameLogged_ = false;
+  bool clockFramePending_ = false;
+};

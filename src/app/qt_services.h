@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+#include "model/services.h"
+
+class QSoundEffect;
+class QWidget;
+
+// The platform behind the handlers: the system clock, the tick sound, the alarm music
+// player and the file dialog. The sound is made when first needed, so the plain clock
+// pays nothing for it.
+class QtServices : public QObject, public Services {
+ public:
+  explicit QtServices(QWidget* dialogParent);
+  ~QtServices() override;
+
+  LocalDateTime Now() override;
+  void StartTickSound() override;
+  // Loads the tick sound ahead of its first use ("Звук" ticked).
+  void PrepareTickSound();
+
+  void SetMusicFileName(const std::string& path) override;
+  void OpenMusic() override;
+  void RewindMusic() override;
+  void PlayMusic() override;
+  long long MusicPosition() override;
+  bool MusicFileOpen() override;
+  std::optional<std::string> ExecuteOpenDialog() override;
+
+ private:
+  QWidget* dialogParent_;
+  QSoundEffect* tick_ = nullptr;
+  std::string musicFileName_;
+};

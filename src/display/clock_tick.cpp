@@ -1,0 +1,24 @@
+#include "display/clock_tick.h"
+
+#include "display/faces.h"
+#include "display/glyphs.h"
+
+std::array<int, 14> ClockDigits(const LocalDateTime& t) {
+  return {t.hour / 10,         t.hour % 10,        t.minute / 10,     t.minute % 10,
+          t.second / 10,       t.second % 10,      t.day / 10,        t.day % 10,
+          t.month / 10,        t.month % 10,       t.year / 1000 % 10, t.year / 100 % 10,
+          t.year / 10 % 10,    t.year % 10};
+}
+
+void ShowDateFace(MainWindowModel& m, const LocalDateTime& t) {
+  const std::array<int, 14> digits = ClockDigits(t);
+  for (std::size_t i = 0; i < kDateDigitFirst.size(); ++i)
+    ShowDigitAt(m, kDateDigitFirst[i], digits[6 + i]);
+}
+
+void Timer3Timer(MainWindowModel& m, Services& s) {
+  const LocalDateTime now = s.Now();
+  const std::array<int, 14> digits = ClockDigits(now);
+  if (m.N5) s.StartTickSound();
+  for (std::size_t i = 0; i < kDigitFirst.size(); ++i) ShowDigitAt(m, kDigitFirst[i], digits[i]);
+}
