@@ -1,0 +1,64 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/services.h"
+
+// Services for tests: a clock that is set by hand, and a log of every platform call in
+// the order the handlers made them.
+class FakeServices : public Services {
+ public:
+  LocalDateTime now{2024, 8, 7, 9, 5, 3, 0};
+  std::vector<std::string> calls;
+  std::function<void()> onTickSound;  // runs when the tick sound starts
+
+  // Music player state.
+  std::string musicFileName;
+  bool musicOpen = false;
+  long long musicPosition = 0;
+  std::optional<std::string> openError;  // the next OpenMusic fails with this text
+  std::optional<std::string> dialogAnswer;
+
+  int TickSounds() const { return Count("tick"); }
+  int Count(const std::string& call) const {
+    int n = 0;
+    for (const auto& c : calls) n += c == call;
+    return n;
+  }
+
+  LocalDateTime Now() override { return now; }
+  void StartTickSound() override {
+    calls.push_back("tick");
+    if (onTickSound) onTickSound();
+  }
+  void SetMusicFileName(const std::string& path) override {
+    calls.push_back("filename " + path);
+    musicFileName = path;
+  }
+  void OpenMusic() override {
+    calls.push_back("open");
+    musicOpen = false;
+    musicPosition = 0;
+    if (openError) throw std::runtime_error(*openError);
+    musicOpen = true;
+  }
+  void RewindMusic() override {
+    calls.push_back("rewind");
+    if (!musicOpen) return;
+    musicPosition = 0;
+  }
+  void PlayMusic() override {
+    calls.push_back("play");
+    if (musicOpen) musicPosition = 1;  // playing has advanced
+  }
+  long long MusicPosition() override { return musicPosition; }
+  bool MusicFileOpen() override { return musicOpen; }
+  std::optional<std::string> ExecuteOpenDialog() override {
+    calls.push_back("dialog");
+    return dialogAnswer;
+  }
+};

@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "display/clock_tick.h"
+#include "display/faces.h"
+#include "support/face_reader.h"
+#include "support/fake_services.h"
+
+namespace {
+
+struct ReadingCase {
+  LocalDateTime at;
+  std::array<int, 14> digits;
+  const char* time;
+  const char* date;
+};
+
+TEST(ClockTick, DigitsOfOneReading) {
+  const ReadingCase cases[] = {
+      {{2024, 8, 7, 9, 5, 3}, {0, 9, 0, 5, 0, 3, 0, 7, 0, 8, 2, 0, 2, 4}, "09 05 03", "07.08.2024"},
+      {{2025, 1, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 2, 0, 2, 5}, "00 00 00", "01.01.2025"},
+      {{1999, 12, 31, 23, 59, 59}, {2, 3, 5, 9, 5, 9, 3, 1, 1, 2, 1, 9, 9, 9}, "23 59 59", "31.12.1999"},
+      {{2030, 10, 10, 10, 1, 10}, {1, 0, 0, 1, 1, 0, 1, 0, 1, 0, 2, 0, 3, 0}, "10 01 10", "10.10.2030"},
+      {{2024, 2, 29, 1, 30, 45}, {0, 1, 3, 0, 4, 5, 2, 9, 0, 2, 2, 0, 2, 4}, "01 30 45", "29.02.2024"},
+  };
+  for (const ReadingCase& c : cases) {
+    EXPECT_EQ(ClockDigits(c.at), c.digits);
+    MainWindowModel m = DefaultMainWindow();
+    FakeServices s;
+    s.now = c.at;
+    Timer3Timer(m, s);
+    EXPECT_EQ(TimeFace(m), c.time);
+    EXPECT_EQ(DateFace(m), c.date);
+  }
+}
+
+TEST(ClockTick, FacesShowEightsUntilTheFirstTick) {
+  const MainWindowModel m = DefaultMainWindow();
+  EXPECT_EQ(TimeFace(m), "88 88 88");
+  EXPECT_EQ(DateFace(m), "88.88.8888");
+}
+
+TEST(ClockTick, SoundStartsBeforeTheDigitsChangeOnlyWithSoundTicked) {
+  for (bool sound : {false, true}) {
+    MainWindowModel m = DefaultMainWindow();
+    m.N5 = sound;
+    FakeServices s;
+    s.now = {2024, 8, 7, 11, 11, 11};
+    std::string faceWhenSounded;
+    s.onTickSound = [&] { faceWhenSounded = TimeFace(m); };
+    Timer3Timer(m, s);
+    EXPECT_EQ(s.TickSounds(), sound ? 1 : 0);
+    if (sound) {
+      EXPECT_EQ(faceWhenSounded, "88 88 88");  // the old digits were still up
+    }
+    EXPECT_EQ(TimeFace(m), "11 11 11");
+  }
+}
+
+TEST(ClockTick, SeparatorsAndGeometryAreNeverTouched) {
+  MainWindowModel m = DefaultMainWindow();
+  for (int n : {27, 28, 55, 56, 109, 136}) m.Image(n).Visible = false;  // mark them
+  const MainWindowModel before = m;
+  FakeServices s;
+  for (int sec = 0; sec < 60; sec += 7) {
+    s.now.second = sec;
+    Timer3Timer(m, s);
+  }
+  for (int n = 1; n <= MainWindowModel::kCellCount; ++n) {
+    Cell c = m.Image(n);
+    const Cell& b = before.Image(n);
+    if (n == 27 || n == 28 || n == 55 || n == 56 || n == 109 || n == 136) {
+      EXPECT_EQ(c, b) << "separator Image" << n;
+    } else {
+      c.Visible = b.Visible;
+      EXPECT_EQ(c, b) << "Image" << n;  // only visibility changes
+    }
+  }
+}
+
+TEST(ClockTick, NextTickFallsJustAfterTheNextSecond) {
+  for (int ms : {0, 1, 500, 994, 995, 999}) {
+    const int wait = MsUntilNextClockTick(ms);
+    EXPECT_EQ((ms + wait) % 1000, kClockTickAfterSecondMs) << ms;
+    EXPECT_GT(ms + wait, 1000) << ms;  // always in the next second, never the same one
+    EXPECT_LE(ms + wait, 1000 + kClockTickAfterSecondMs) << ms;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/main_window.h"
+#include "support/face_reader.h"
+
+namespace {
+
+// The items of a menu as "name caption [checkable]" lines, submenus indented.
+QStringList Describe(const QMenu* menu, const QString& indent = {}) {
+  QStringList lines;
+  for (QAction* a : menu->actions()) {
+    QString line = indent + a->objectName() + QLatin1Char(' ');
+    line += a->isSeparator() ? QStringLiteral("---") : QLatin1Char('"') + a->text() + QLatin1Char('"');
+    if (a->isCheckable()) line += QStringLiteral(" [tick]");
+    lines << line;
+    if (a->menu()) lines << Describe(a->menu(), indent + QStringLiteral("  "));
+  }
+  return lines;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void menuHasEveryItemInOrder() {
+    TForm1 form;
+    const QStringList expected = {
+        QStringLiteral("N1 \"Таймер\" [tick]"),
+        QStringLiteral("N2 \"Секундомер\" [tick]"),
+        QStringLiteral("N3 ---"),
+        QStringLiteral("N7 \"Настройки\""),
+        QStringLiteral("  N4 \"Настройки цветов\" [tick]"),
+        QStringLiteral("  N6 \"Убрать кнопки\" [tick]"),
+        QStringLiteral("  N5 \"Звук\" [tick]"),
+        QStringLiteral("  N9 \"Масштаб\""),
+        QStringLiteral("    N10 \" +\""),
+        QStringLiteral("    N11 \" -\""),
+        QStringLiteral("  N12 \"Поверх всех окон\" [tick]"),
+        QStringLiteral("N8 \"Выход\""),
+    };
+    QCOMPARE(Describe(form.PopupMenu1()), expected);
+    for (const char* name : {"N1", "N2", "N4", "N5", "N6", "N12"})
+      QVERIFY2(!form.MenuItem(name)->isChecked(), name);
+  }
+
+  void selfTickingItemsFlipTheirTickIntoTheModel() {
+    TForm1 form;
+    struct Item {
+      const char* name;
+      bool MainWindowModel::*tick;
+    };
+    for (Item item : {Item{"N4", &MainWindowModel::N4}, Item{"N5", &MainWindowModel::N5},
+                      Item{"N6", &MainWindowModel::N6}, Item{"N12", &MainWindowModel::N12}}) {
+      form.MenuItem(item.name)->trigger();
+      QVERIFY2(form.model().*item.tick, item.name);
+      QVERIFY2(form.MenuItem(item.name)->isChecked(), item.name);
+      form.MenuItem(item.name)->trigger();
+      QVERIFY2(!(form.model().*item.tick), item.name);
+    }
+  }
+
+  void timerAndStopwatchAreAnExclusiveOptionalPair() {
+    TForm1 form;
+    QAction* n1 = form.MenuItem("N1");
+    QAction* n2 = form.MenuItem("N2");
+    auto ticks = [&] {
+      return std::make_pair(form.model().N1, form.model().N2);
+    };
+    n1->trigger();
+    QCOMPARE(ticks(), std::make_pair(true, false));
+    n2->trigger();  // ticking the other unticks the first silently
+    QCOMPARE(ticks(), std::make_pair(false, true));
+    QVERIFY(!n1->isChecked());
+    n2->trigger();  // clicking the ticked item unticks it: clock mode
+    QCOMPARE(ticks(), std::make_pair(false, false));
+    QVERIFY(!n1->isChecked() && !n2->isChecked());
+  }
+
+  void stayOnTopFollowsItsTick() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint before = form.pos();
+    form.MenuItem("N12")->trigger();
+    QVERIFY(form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    form.MenuItem("N12")->trigger();
+    QVERIFY(!form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(form.pos(), before);
+  }
+
+  void stripControlsStandAtTheirPlaces() {
+    TForm1 form;
+    form.show();
+    struct Expected {
+      const char* name;
+      QRect rect;
+      QString caption;
+      bool visible;
+    };
+    const Expected controls[] = {
+        {"Button1", {-1, 0, 17, 17}, QStringLiteral("X"), true},
+        {"Button3", {24, 0, 17, 17}, QStringLiteral("-"), true},
+        {"Button4", {40, 0, 17, 17}, QStringLiteral("+"), true},
+        {"Button2", {64, 0, 17, 17}, QStringLiteral(">"), false},
+        {"Button5", {80, 0, 17, 17}, QStringLiteral("||"), false},
+        {"Button6", {96, 0, 17, 17}, QStringLiteral("-"), false},
+        {"SpeedButton1", {160, 0, 17, 17}, QString(), false},
+        {"Edit1", {176, 0, 25, 17}, QString(), false},
+        {"Edit2", {200, 0, 25, 17}, QString(), false},
+        {"Edit3", {224, 0, 25, 17}, QString(), false},
+        {"SpeedButton2", {248, 0, 17, 17}, QStringLiteral(">"), false},
+        {"SpeedButton3", {264, 0, 17, 17}, QStringLiteral("--"), false},
+    };
+    for (const Expected& e : controls) {
+      auto* w = form.findChild<QWidget*>(QString::fromLatin1(e.name));
+      QVERIFY2(w, e.name);
+      QCOMPARE(w->geometry(), e.rect);
+      QCOMPARE(w->isVisible(), e.visible);
+      if (auto* b = qobject_cast<QAbstractButton*>(w)) QCOMPARE(b->text(), e.caption);
+    }
+    auto* edit = form.findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    QCOMPARE(edit->maxLength(), 2);
+    QCOMPARE(edit->palette().color(QPalette::Base), QColor(0xA6, 0xCA, 0xF0));
+    QVERIFY(!form.findChild<QToolButton*>(QStringLiteral("SpeedButton2"))->isEnabled());
+    QCOMPARE(form.size(), QSize(811, 334));
+    QCOMPARE(form.pos(), QPoint(311, 153));
+    QCOMPARE(form.windowTitle(), QStringLiteral("Lumora v3"));
+  }
+
+  void clockTickDrawsTheCurrentTime() {
+    TForm1 form;
+    QCOMPARE(TimeFace(form.model()), std::string("88 88 88"));
+    // The first tick comes just after the next wall-clock second.
+    QTRY_VERIFY_WITH_TIMEOUT(TimeFace(form.model()) != "88 88 88", 3000);
+    const QTime now = QTime::currentTime();
+    const std::string face = TimeFace(form.model());
+    const std::string expected = now.toString(QStringLiteral("HH mm ss")).toStdString();
+    const std::string previous = now.addSecs(-1).toString(QStringLiteral("HH mm ss")).toStdString();
+    QVERIFY2(face == expected || face == previous, face.c_str());
+    QCOMPARE(DateFace(form.model()),
+             QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString());
+  }
+
+  void closeButtonEndsTheWindow() {
+    TForm1 form;
+    form.show();
+    QVERIFY(form.model().TrayIconEnabled);
+    QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
+    QVERIFY(!form.isVisible());
+    QVERIFY(!form.model().TrayIconEnabled);
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"
