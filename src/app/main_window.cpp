@@ -21,6 +21,8 @@
 #include "appearance/swatch_pictures.h"
 #include "display/clock_tick.h"
 #include "display/faces.h"
+#include "modes/modes.h"
+#include "modes/stopwatch.h"
 
 // Off unless asked for (QT_LOGGING_RULES="lumora.timing.debug=true"): when each frame
 // after a clock tick is painted, for measuring the clock against the wall clock.
@@ -67,6 +69,7 @@ TForm1::TForm1() : services_(this) {
   timer2_.setInterval(1000);
   timer3_.setSingleShot(true);
   connect(&timer3_, &QTimer::timeout, this, &TForm1::ClockTick);
+  connect(&timer1_, &QTimer::timeout, this, [this] { Run([this] { Timer1Timer(model_, services_); }); });
 
   Run([this] { FormCreate(model_, services_); });
   // The window takes its place and size from the model once; later syncs move it only
@@ -143,6 +146,9 @@ void TForm1::BuildStrip() {
             [this, control](const QString& text) { (model_.*control).Text = text.toStdString(); });
 
   connect(b1, &QPushButton::clicked, this, &QWidget::close);  // "X"
+  connect(b2, &QPushButton::clicked, this, [this] { Run([this] { Button2Click(model_); }); });
+  connect(b5, &QPushButton::clicked, this, [this] { Run([this] { Button5Click(model_); }); });
+  connect(b6, &QPushButton::clicked, this, [this] { Run([this] { Button6Click(model_); }); });
 }
 
 void TForm1::BuildMenu() {
@@ -212,7 +218,13 @@ void TForm1::OnMenuItem(QAction* item) {
   model_.N12 = MenuItem("N12")->isChecked();
 
   const QString name = item->objectName();
-  if (name == QLatin1String("N12")) {
+  if (name == QLatin1String("N1")) {
+    Run([this] { N1Click(model_, services_); });
+  } else if (name == QLatin1String("N2")) {
+    Run([this] { N2Click(model_, services_); });
+  } else if (name == QLatin1String("N6")) {
+    Run([this] { N6Click(model_, services_); });
+  } else if (name == QLatin1String("N12")) {
     Run([this] { N12Click(model_); });
   } else if (name == QLatin1String("N5")) {
     if (model_.N5) services_.PrepareTickSound();

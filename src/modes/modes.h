@@ -1,0 +1,17 @@
+#pragma once
+
+#include "model/main_window_model.h"
+#include "model/services.h"
+
+// "Таймер" chosen (its tick already flipped): enter countdown mode, or return to the clock.
+void N1Click(MainWindowModel& m, Services& s);
+
+// "Секундомер" chosen (its tick already flipped): enter stopwatch mode, or return to the clock.
+void N2Click(MainWindowModel& m, Services& s);
+
+// "Убрать кнопки" chosen (its tick already flipped): hide the whole strip, or show the
+// controls of the current mode again.
+void N6Click(MainWindowModel& m, Services& s);
+
+// Shows 0 on the six time block digits; the dots and the date stay as they are.
+void ZeroTimeFace(MainWindowModel& m);

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+#include <string>
+
+#include "display/clock_tick.h"
+#include "display/faces.h"
+#include "modes/modes.h"
+#include "modes/stopwatch.h"
+#include "support/face_reader.h"
+#include "support/fake_services.h"
+
+namespace {
+
+// Picks a menu item the way the menu does: the item flips its tick (a radio item
+// unticks its partner silently), then its handler runs.
+void Choose(MainWindowModel& m, Services& s, const std::string& item) {
+  if (item == "N1") {
+    m.N1 = !m.N1;
+    if (m.N1) m.N2 = false;
+    N1Click(m, s);
+  } else if (item == "N2") {
+    m.N2 = !m.N2;
+    if (m.N2) m.N1 = false;
+    N2Click(m, s);
+  } else if (item == "N6") {
+    m.N6 = !m.N6;
+    N6Click(m, s);
+  }
+}
+
+std::set<std::string> VisibleStrip(const MainWindowModel& m) {
+  const std::pair<const char*, const StripControl*> controls[] = {
+      {"Button1", &m.Button1},   {"Button3", &m.Button3},           {"Button4", &m.Button4},
+      {"Button2", &m.Button2},   {"Button5", &m.Button5},           {"Button6", &m.Button6},
+      {"Edit1", &m.Edit1},       {"Edit2", &m.Edit2},               {"Edit3", &m.Edit3},
+      {"SpeedButton1", &m.SpeedButton1}, {"SpeedButton2", &m.SpeedButton2},
+      {"SpeedButton3", &m.SpeedButton3}};
+  std::set<std::string> shown;
+  for (const auto& [name, c] : controls)
+    if (c->Visible) shown.insert(name);
+  return shown;
+}
+
+const std::set<std::string> kClockStrip = {"Button1", "Button3", "Button4"};
+const std::set<std::string> kStopwatchStrip = {"Button1", "Button3", "Button4",
+                                               "Button2", "Button5", "Button6"};
+const std::set<std::string> kCountdownStrip = {"Button1", "Button3", "Button4", "Edit1",
+                                               "Edit2", "Edit3", "SpeedButton1", "SpeedButton2"};
+
+// A model in each mode, as the user gets there.
+void InClock(MainWindowModel& m, FakeServices& s) { Timer3Timer(m, s); }
+void InRunningStopwatch(MainWindowModel& m, FakeServices& s) {
+  Timer3Timer(m, s);
+  Choose(m, s, "N2");
+  Button2Click(m);
+  for (int i = 0; i < 75; ++i) Timer1Timer(m, s);
+}
+void InCountdown(MainWindowModel& m, FakeServices& s) {
+  Timer3Timer(m, s);
+  Choose(m, s, "N1");
+  m.RemainingSeconds = 40;
+  m.Timer2.SetEnabled(true);
+}
+
+struct TransitionCase {
+  const char* name;
+  std::function<void(MainWindowModel&, FakeServices&)> from;
+  const char* item;
+  bool n1, n2, timer1, timer2, timer3;
+  std::set<std::string> strip;
+  const char* time;  // nullptr: not redrawn by the switch
+};
+
+TEST(Modes, TransitionsBetweenTheThreeModes) {
+  const TransitionCase cases[] = {
+      {"clock -> countdown", InClock, "N1", true, false, false, false, false, kCountdownStrip, "00 00 00"},
+      {"clock -> stopwatch", InClock, "N2", false, true, false, false, false, kStopwatchStrip, "00 00 00"},
+      {"countdown -> clock", InCountdown, "N1", false, false, false, false, true, kClockStrip, nullptr},
+      {"countdown -> stopwatch", InCountdown, "N2", false, true, false, false, false, kStopwatchStrip, "00 00 00"},
+      {"stopwatch -> clock", InRunningStopwatch, "N2", false, false, false, false, true, kClockStrip, nullptr},
+      {"stopwatch -> countdown", InRunningStopwatch, "N1", true, false, false, false, false, kCountdownStrip, "00 00 00"},
+  };
+  for (const TransitionCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MainWindowModel m = DefaultMainWindow();
+    FakeServices s;
+    c.from(m, s);
+    const std::string timeBefore = TimeFace(m);
+    const std::string dateBefore = DateFace(m);
+    const std::string labels = m.Label1 + ":" + m.Label2 + ":" + m.Label3;
+    Choose(m, s, c.item);
+    EXPECT_EQ(m.N1, c.n1);
+    EXPECT_EQ(m.N2, c.n2);
+    EXPECT_EQ(m.Timer1.Enabled(), c.timer1);
+    EXPECT_EQ(m.Timer2.Enabled(), c.timer2);
+    EXPECT_EQ(m.Timer3.Enabled(), c.timer3);
+    EXPECT_EQ(VisibleStrip(m), c.strip);
+    EXPECT_EQ(m.ElapsedSeconds, 0);
+    EXPECT_EQ(m.RemainingSeconds, 0);
+    EXPECT_EQ(TimeFace(m), c.time ? c.time : timeBefore);
+    EXPECT_EQ(DateFace(m), dateBefore);  // only a tick redraws the date
+    EXPECT_EQ(m.Label1 + ":" + m.Label2 + ":" + m.Label3, labels);
+    EXPECT_EQ(s.Count("rewind"), 0);  // no "--" was up
+  }
+}
+
+TEST(Modes, RunningStopwatchStraightToCountdownAndBack) {
+  MainWindowModel m = DefaultMainWindow();
+  FakeServices s;
+  InRunningStopwatch(m, s);
+  EXPECT_EQ(TimeFace(m), "00 01 15");
+  Choose(m, s, "N1");
+  EXPECT_FALSE(m.Button2.Enabled);  // entering a mode leaves ">" as it was
+  Choose(m, s, "N2");
+  EXPECT_EQ(TimeFace(m), "00 00 00");
+  EXPECT_FALSE(m.Timer1.Enabled());
+  EXPECT_FALSE(m.Button2.Enabled);  // disabled until "||"
+  Button5Click(m);
+  EXPECT_TRUE(m.Button2.Enabled);
+  Choose(m, s, "N2");  // back to the clock
+  EXPECT_TRUE(m.Timer3.Enabled());
+  EXPECT_TRUE(m.Button2.Enabled);
+}
+
+TEST(Modes, ClockReturnEnablesStartOnlyWithTheStripShown) {
+  for (bool stripHidden : {false, true}) {
+    MainWindowModel m = DefaultMainWindow();
+    FakeServices s;
+    if (stripHidden) Choose(m, s, "N6");
+    Choose(m, s, "N2");
+    Button2Click(m);
+    Choose(m, s, "N1");  // ">" stays disabled through the switch
+    Choose(m, s, "N1");  // leaving countdown mode
+    EXPECT_EQ(m.Button2.Enabled, !stripHidden);
+  }
+}
+
+TEST(Modes, HiddenStripStaysHiddenThroughModeSwitches) {
+  MainWindowModel m = DefaultMainWindow();
+  FakeServices s;
+  Choose(m, s, "N6");
+  EXPECT_TRUE(VisibleStrip(m).empty());
+  for (const char* item : {"N1", "N2", "N1"}) {
+    Choose(m, s, item);
+    EXPECT_TRUE(VisibleStrip(m).empty()) << item;
+  }
+  Choose(m, s, "N6");  // shown again: "X", "-", "+" and the countdown's controls
+  EXPECT_EQ(VisibleStrip(m), kCountdownStrip);
+  Choose(m, s, "N2");
+  Choose(m, s, "N6");
+  Choose(m, s, "N6");
+  EXPECT_EQ(VisibleStrip(m), kStopwatchStrip);
+}
+
+TEST(Modes, HidingTheStripKeepsCountingAndFlags) {
+  MainWindowModel m = DefaultMainWindow();
+  FakeServices s;
+  InRunningStopwatch(m, s);
+  Choose(m, s, "N6");
+  EXPECT_TRUE(m.Timer1.Enabled());
+  EXPECT_FALSE(m.Button2.Enabled);
+  Timer1Timer(m, s);
+  EXPECT_EQ(TimeFace(m), "00 01 16");
+}
+
+TEST(Modes, EditBoxesKeepTheirTextAcrossSwitches) {
+  MainWindowModel m = DefaultMainWindow();
+  FakeServices s;
+  Choose(m, s, "N1");
+  m.Edit1.Text = "1";
+  m.Edit2.Text = "22";
+  m.Edit3.Text = "x";
+  Choose(m, s, "N2");
+  Choose(m, s, "N1");
+  EXPECT_EQ(m.Edit1.Text + m.Edit2.Text + m.Edit3.Text, "122x");
+}
+
+// An ended countdown whose music has played: "0" texts, no count, Timer2 off.
+void EndedCountdown(MainWindowModel& m, FakeServices& s) {
+  Choose(m, s, "N1");
+  s.musicOpen = true;
+  m.Label1 = m.Label2 = m.Label3 = "0";
+  m.SpeedButton3.Visible = true;
+  s.musicPosition = 5000;
+}
+
+TEST(Modes, StopButtonComesBackWithTheStripOnlyWhileMusicHasPlayed) {
+  struct Case {
+    const char* name;
+    std::function<void(MainWindowModel&, FakeServices&)> change;
+    bool stopShown;
+  };
+  const Case cases[] = {
+      {"music left alone", [](MainWindowModel&, FakeServices&) {}, true},
+      {"music reached its end", [](MainWindowModel&, FakeServices& s) { s.musicPosition = 9999; }, true},
+      {"music rewound", [](MainWindowModel&, FakeServices& s) { s.musicPosition = 0; }, false},
+      {"no file open", [](MainWindowModel&, FakeServices& s) { s.musicOpen = false; }, false},
+      {"count left", [](MainWindowModel& m, FakeServices&) { m.RemainingSeconds = 3; }, false},
+      {"still counting", [](MainWindowModel& m, FakeServices&) { m.Timer2.SetEnabled(true); }, false},
+      {"texts of a count", [](MainWindowModel& m, FakeServices&) { m.Label3 = "00"; }, false},
+      {"stopwatch mode", [](MainWindowModel& m, FakeServices&) { m.N1 = false; m.N2 = true; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MainWindowModel m = DefaultMainWindow();
+    FakeServices s;
+    EndedCountdown(m, s);
+    Choose(m, s, "N6");
+    EXPECT_FALSE(m.SpeedButton3.Visible);
+    EXPECT_EQ(s.Count("rewind"), 0);  // hiding the strip does not stop the music
+    c.change(m, s);
+    Choose(m, s, "N6");
+    EXPECT_EQ(m.SpeedButton3.Visible, c.stopShown);
+  }
+}
+
+TEST(Modes, SwitchingStopsTheAlarmOnlyWhileStopIsShown) {
+  for (bool stopShown : {true, false}) {
+    for (const char* item : {"N1", "N2"}) {
+      MainWindowModel m = DefaultMainWindow();
+      FakeServices s;
+      EndedCountdown(m, s);
+      m.SpeedButton3.Visible = stopShown;
+      Choose(m, s, item);
+      EXPECT_EQ(s.Count("rewind"), stopShown ? 1 : 0) << item;
+      EXPECT_FALSE(m.SpeedButton3.Visible);
+      EXPECT_EQ(s.musicPosition, stopShown ? 0 : 5000);
+    }
+  }
+}
+
+}  // namespace
