@@ -21,6 +21,7 @@
 #include "appearance/swatch_pictures.h"
 #include "display/clock_tick.h"
 #include "display/faces.h"
+#include "modes/countdown.h"
 #include "modes/modes.h"
 #include "modes/stopwatch.h"
 
@@ -70,6 +71,7 @@ TForm1::TForm1() : services_(this) {
   timer3_.setSingleShot(true);
   connect(&timer3_, &QTimer::timeout, this, &TForm1::ClockTick);
   connect(&timer1_, &QTimer::timeout, this, [this] { Run([this] { Timer1Timer(model_, services_); }); });
+  connect(&timer2_, &QTimer::timeout, this, [this] { Run([this] { Timer2Timer(model_, services_); }); });
 
   Run([this] { FormCreate(model_, services_); });
   // The window takes its place and size from the model once; later syncs move it only
@@ -149,6 +151,11 @@ void TForm1::BuildStrip() {
   connect(b2, &QPushButton::clicked, this, [this] { Run([this] { Button2Click(model_); }); });
   connect(b5, &QPushButton::clicked, this, [this] { Run([this] { Button5Click(model_); }); });
   connect(b6, &QPushButton::clicked, this, [this] { Run([this] { Button6Click(model_); }); });
+  connect(s1, &QToolButton::clicked, this,
+          [this] { Run([this] { SpeedButton1Click(model_, services_); }); });
+  connect(s2, &QToolButton::clicked, this, [this] { Run([this] { SpeedButton2Click(model_); }); });
+  connect(s3, &QToolButton::clicked, this,
+          [this] { Run([this] { SpeedButton3Click(model_, services_); }); });
 }
 
 void TForm1::BuildMenu() {

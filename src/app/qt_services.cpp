@@ -1,12 +1,27 @@
 #include "app/qt_services.h"
 
+#include <QAudioOutput>
 #include <QDateTime>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QTimer>
 #include <QSoundEffect>
 #include <QUrl>
 #include <QWidget>
+#include <algorithm>
 #include <stdexcept>
 
-QtServices::QtServices(QWidget* dialogParent) : QObject(dialogParent), dialogParent_(dialogParent) {}
+#include "modes/countdown.h"
+
+QtServices::QtServices(QWidget* dialogParent) : QObject(dialogParent), dialogParent_(dialogParent) {
+  // Qt's GStreamer backend plays every kind of music the dialog offers, MIDI too, and
+  // survives a machine without a sound server; its FFmpeg backend does neither. The
+  // choice is made at the first use of any sound, so it is pinned before that.
+  qputenv("QT_MEDIA_BACKEND", "gstreamer");
+}
 
 QtServices::~QtServices() = default;
 
@@ -29,16 +44,80 @@ void QtServices::StartTickSound() {
   tick_->play();
 }
 
+void QtServices::EnsurePlayer() {
+  if (player_) return;
+  player_ = new QMediaPlayer(this);
+  audio_ = new QAudioOutput(this);
+  player_->setAudioOutput(audio_);
+  connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
+    if (ms > playedMs_ && player_->playbackState() == QMediaPlayer::PlayingState) playedMs_ = ms;
+  });
+  connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus st) {
+    // Played to its end: the position stays past the start until the next rewind.
+    if (st == QMediaPlayer::EndOfMedia) playedMs_ = std::max({playedMs_, player_->duration(), 1LL});
+  });
+}
+
 void QtServices::SetMusicFileName(const std::string& path) { musicFileName_ = path; }
 
-void QtServices::OpenMusic() { throw std::runtime_error("Музыкальный проигрыватель недоступен"); }
+void QtServices::OpenMusic() {
+  EnsurePlayer();
+  player_->stop();  // the file open before is closed and silenced
+  player_->setSource(QUrl());
+  musicOpen_ = false;
+  playedMs_ = 0;
 
-void QtServices::RewindMusic() {}
+  const QString path = QString::fromStdString(musicFileName_);
+  if (!QFileInfo(path).isFile())
+    throw std::runtime_error(
+        QStringLiteral("Файл «%1» не найден").arg(QDir::toNativeSeparators(path)).toStdString());
 
-void QtServices::PlayMusic() {}
+  // The player reports a file it cannot read through signals: wait for its verdict.
+  QEventLoop wait;
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  connect(&deadline, &QTimer::timeout, &wait, &QEventLoop::quit);
+  connect(player_, &QMediaPlayer::mediaStatusChanged, &wait, [&wait](QMediaPlayer::MediaStatus st) {
+    if (st != QMediaPlayer::LoadingMedia) wait.quit();
+  });
+  connect(player_, &QMediaPlayer::errorOccurred, &wait, &QEventLoop::quit);
+  player_->setSource(QUrl::fromLocalFile(path));
+  if (player_->mediaStatus() == QMediaPlayer::LoadingMedia && player_->error() == QMediaPlayer::NoError) {
+    deadline.start(15000);
+    wait.exec();
+  }
+  const QMediaPlayer::MediaStatus status = player_->mediaStatus();
+  if (player_->error() != QMediaPlayer::NoError || status == QMediaPlayer::InvalidMedia ||
+      status == QMediaPlayer::LoadingMedia || status == QMediaPlayer::NoMedia) {
+    QString text = player_->errorString();
+    if (text.isEmpty()) text = QStringLiteral("Не удаётся открыть файл «%1»").arg(path);
+    player_->setSource(QUrl());
+    throw std::runtime_error(text.toStdString());
+  }
+  musicOpen_ = true;
+}
 
-long long QtServices::MusicPosition() { return 0; }
+void QtServices::RewindMusic() {
+  // With no file open (a later choice failed to open) there is nothing to rewind.
+  if (!musicOpen_) return;
+  player_->stop();
+  player_->setPosition(0);
+  playedMs_ = 0;
+}
 
-bool QtServices::MusicFileOpen() { return false; }
+void QtServices::PlayMusic() {
+  if (musicOpen_) player_->play();
+}
 
-std::optional<std::string> QtServices::ExecuteOpenDialog() { return std::nullopt; }
+long long QtServices::MusicPosition() { return musicOpen_ ? playedMs_ : 0; }
+
+bool QtServices::MusicFileOpen() { return musicOpen_; }
+
+std::optional<std::string> QtServices::ExecuteOpenDialog() {
+  QFileDialog dialog(dialogParent_);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setNameFilter(QString::fromStdString(DialogNameFilter(kMusicFileFilter)));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().constFirst().toStdString();
+}

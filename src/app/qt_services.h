@@ -5,6 +5,8 @@
 
 #include "model/services.h"
 
+class QAudioOutput;
+class QMediaPlayer;
 class QSoundEffect;
 class QWidget;
 
@@ -31,6 +33,13 @@ class QtServices : public QObject, public Services {
 
  private:
   QWidget* dialogParent_;
+  void EnsurePlayer();
+
   QSoundEffect* tick_ = nullptr;
+  // The alarm music player, made when music is first chosen (it is heavy).
+  QMediaPlayer* player_ = nullptr;
+  QAudioOutput* audio_ = nullptr;
   std::string musicFileName_;
+  bool musicOpen_ = false;
+  long long playedMs_ = 0;  // how far playing has advanced since the last rewind
 };

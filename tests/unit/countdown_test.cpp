@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "display/faces.h"
+#include "modes/countdown.h"
+#include "modes/modes.h"
+#include "support/face_reader.h"
+#include "support/fake_services.h"
+
+namespace {
+
+TEST(Countdown, DialogFilterInQtForm) {
+  EXPECT_EQ(DialogNameFilter(kMusicFileFilter),
+            "Музыкальные файлы (*.AC3 *.AAC *.MIDI *.MP1 *.MP2 *.MP3 *.MP4 *.WAV *.WMA)");
+  EXPECT_EQ(DialogNameFilter("Все|*.*"), "Все (*.*)");
+}
+
+TEST(Countdown, ReadsWholeNumbers) {
+  const std::pair<const char*, int> good[] = {{"0", 0},  {"7", 7},   {"07", 7},  {"99", 99},
+                                              {" 5", 5}, {"-9", -9}, {"+3", 3},  {"\t4", 4},
+                                              {"-0", 0}, {" -1", -1}, {"  12", 12}};
+  for (const auto& [text, value] : good) EXPECT_EQ(ReadWholeNumber(text), value) << text;
+  for (const char* bad : {"", " ", "  ", "a", "1a", "a1", "-", "+", "5 ", "--1", "+-1", "1.5",
+                          "0x1", "99999999999"}) {
+    try {
+      ReadWholeNumber(bad);
+      ADD_FAILURE() << "accepted '" << bad << "'";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(std::string("«") + bad + "»"), std::string::npos)
+          << e.what();
+    }
+  }
+}
+
+class CountdownTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m.N1 = true;
+    N1Click(m, s);
+    s.dialogAnswer = "/music/alarm.wav";
+    SpeedButton1Click(m, s);
+    s.calls.clear();
+  }
+  void Start(const char* h, const char* mi, const char* se) {
+    m.Edit1.Text = h;
+    m.Edit2.Text = mi;
+    m.Edit3.Text = se;
+    SpeedButton2Click(m);
+  }
+  void Tick(int times = 1) {
+    for (int i = 0; i < times; ++i) Timer2Timer(m, s);
+  }
+  bool Ended() const { return !m.Timer2.Enabled() && m.RemainingSeconds == 0; }
+
+  MainWindowModel m = DefaultMainWindow();
+  FakeServices s;
+};
+
+TEST_F(CountdownTest, ChoosingMusicOpensWithoutPlaying) {
+  MainWindowModel fresh = DefaultMainWindow();
+  FakeServices f;
+  fresh.N1 = true;
+  N1Click(fresh, f);
+  EXPECT_FALSE(fresh.SpeedButton2.Enabled);
+  SpeedButton1Click(fresh, f);  // cancelled: nothing changes
+  EXPECT_FALSE(fresh.SpeedButton2.Enabled);
+  EXPECT_EQ(f.calls, std::vector<std::string>{"dialog"});
+  f.dialogAnswer = "/music/a b.mp3";
+  SpeedButton1Click(fresh, f);
+  EXPECT_TRUE(fresh.SpeedButton2.Enabled);
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"dialog", "dialog", "filename /music/a b.mp3", "open"}));
+}
+
+struct StartCase {
+  const char* name;
+  const char* boxes[3];
+  int total;
+  const char* firstTick;
+  const char* written[3];  // the boxes after ">"
+};
+
+TEST_F(CountdownTest, FirstTickAndEndFollowFromTheBoxes) {
+  const StartCase cases[] = {
+      {"empty boxes", {"", "", ""}, 0, "00 00 00", {"0", "0", "0"}},
+      {"zeros", {"0", "0", "0"}, 0, "00 00 00", {"0", "0", "0"}},
+      {"0 1 30", {"0", "1", "30"}, 90, "00 01 29", {"0", "1", "30"}},
+      {"only minutes 99", {"", "99", ""}, 5940, "01 38 59", {"0", "99", "0"}},
+      {"99 99 99", {"99", "99", "99"}, 362439, "10 40 38", {"99", "99", "99"}},
+      {"blanks and signs", {" 1", "+0", "-1"}, 3599, "00 59 58", {" 1", "+0", "-1"}},
+  };
+  for (const StartCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Start(c.boxes[0], c.boxes[1], c.boxes[2]);
+    EXPECT_EQ(m.Edit1.Text + "|" + m.Edit2.Text + "|" + m.Edit3.Text,
+              std::string(c.written[0]) + "|" + c.written[1] + "|" + c.written[2]);
+    EXPECT_EQ(m.RemainingSeconds, c.total);
+    EXPECT_TRUE(m.Timer2.Enabled());
+    EXPECT_EQ(TimeFace(m), "00 00 00");  // unchanged until the first tick
+    Tick();
+    EXPECT_EQ(TimeFace(m), c.firstTick);
+    const int ticksToEnd = std::max(c.total, 1);
+    if (ticksToEnd > 400) continue;
+    if (ticksToEnd > 1) {
+      Tick(ticksToEnd - 2);
+      EXPECT_FALSE(Ended());
+      EXPECT_EQ(s.Count("play"), 0);
+      Tick();
+    }
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ(TimeFace(m), "00 00 00");
+    EXPECT_EQ(m.Label1 + m.Label2 + m.Label3, "000");
+    EXPECT_EQ(s.calls.back(), "play");
+    EXPECT_EQ(s.calls[s.calls.size() - 2], "rewind");
+    EXPECT_TRUE(m.SpeedButton3.Visible);
+  }
+}
+
+TEST_F(CountdownTest, CountPassingAMinute) {
+  Start("0", "1", "1");
+  std::vector<std::string> faces;
+  for (int i = 0; i < 3; ++i) {
+    Tick();
+    faces.push_back(TimeFace(m));
+  }
+  EXPECT_EQ(faces, (std::vector<std::string>{"00 01 00", "00 00 59", "00 00 58"}));
+}
+
+TEST_F(CountdownTest, RestartDuringACountKeepsTheRhythm) {
+  Start("0", "0", "10");
+  Tick(3);
+  const auto starts = m.Timer2.Starts();
+  Start("0", "0", "5");
+  EXPECT_EQ(m.Timer2.Starts(), starts);  // the next tick comes when it would have
+  EXPECT_EQ(m.RemainingSeconds, 5);
+  Tick();
+  EXPECT_EQ(TimeFace(m), "00 00 04");
+}
+
+TEST_F(CountdownTest, EveryTickButTheLastSounds) {
+  m.N5 = true;
+  Start("0", "0", "3");
+  Tick(3);
+  EXPECT_EQ(s.calls, (std::vector<std::string>{"tick", "tick", "rewind", "play"}));
+}
+
+TEST_F(CountdownTest, TickRedrawsTheDate) {
+  Start("0", "0", "5");
+  s.now = {2031, 3, 4, 0, 0, 0};
+  Tick();
+  EXPECT_EQ(DateFace(m), "04.03.2031");
+}
+
+TEST_F(CountdownTest, BadBoxEndsTheStartAndLosesNothing) {
+  struct BadCase {
+    const char* boxes[3];
+    const char* after[3];
+  };
+  const BadCase cases[] = {
+      {{"x", "", ""}, {"x", "0", "0"}},
+      {{"", "1 ", ""}, {"0", "1 ", "0"}},
+      {{"", "", "-"}, {"0", "0", "-"}},
+  };
+  for (const BadCase& c : cases) {
+    SetUp();
+    Start("0", "0", "20");
+    Tick(2);
+    const auto starts = m.Timer2.Starts();
+    EXPECT_THROW(Start(c.boxes[0], c.boxes[1], c.boxes[2]), std::runtime_error);
+    EXPECT_EQ(m.RemainingSeconds, 18);  // the running count goes on
+    EXPECT_TRUE(m.Timer2.Enabled());
+    EXPECT_EQ(m.Timer2.Starts(), starts);
+    EXPECT_EQ(m.Edit1.Text + "|" + m.Edit2.Text + "|" + m.Edit3.Text,
+              std::string(c.after[0]) + "|" + c.after[1] + "|" + c.after[2]);
+  }
+}
+
+TEST_F(CountdownTest, FailingOpenAfterAGoodOneLeavesNoFileAndQuietEnds) {
+  s.openError = "Неверный формат";
+  try {
+    SpeedButton1Click(m, s);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "Неверный формат");
+  }
+  EXPECT_FALSE(s.musicOpen);
+  EXPECT_TRUE(m.SpeedButton2.Enabled);  // still enabled from the earlier success
+  Start("0", "0", "1");
+  EXPECT_NO_THROW(Tick());  // rewinding and playing nothing raise nothing
+  EXPECT_TRUE(Ended());
+  EXPECT_NO_THROW(SpeedButton3Click(m, s));
+}
+
+TEST_F(CountdownTest, StopButtonRewindsAndHides) {
+  Start("0", "0", "1");
+  Tick();
+  EXPECT_TRUE(m.SpeedButton3.Visible);
+  EXPECT_GT(s.musicPosition, 0);
+  SpeedButton3Click(m, s);
+  EXPECT_FALSE(m.SpeedButton3.Visible);
+  EXPECT_EQ(s.musicPosition, 0);
+  // Hiding and showing the strip now leaves "--" hidden: the music was rewound.
+  for (int i = 0; i < 2; ++i) {
+    m.N6 = !m.N6;
+    N6Click(m, s);
+  }
+  EXPECT_FALSE(m.SpeedButton3.Visible);
+}
+
+TEST_F(CountdownTest, EndWithTheStripHiddenKeepsStopHiddenUntilShown) {
+  m.N6 = true;
+  N6Click(m, s);
+  Start("0", "0", "2");
+  Tick(2);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(s.Count("play"), 1);
+  EXPECT_FALSE(m.SpeedButton3.Visible);
+  m.N6 = false;
+  N6Click(m, s);
+  EXPECT_TRUE(m.SpeedButton3.Visible);
+}
+
+TEST_F(CountdownTest, NewCountWhileTheAlarmPlaysRestartsItAtTheNextEnd) {
+  Start("0", "0", "1");
+  Tick();
+  Start("0", "0", "2");
+  EXPECT_EQ(s.Count("rewind"), 1);  // the music plays on
+  Tick(2);
+  EXPECT_EQ(s.Count("rewind"), 2);
+  EXPECT_EQ(s.Count("play"), 2);
+}
+
+TEST_F(CountdownTest, NegativeTotalNeverEnds) {
+  m.N5 = true;
+  Start("0", "0", "-5");
+  EXPECT_EQ(m.RemainingSeconds, -5);
+  Tick(10);
+  EXPECT_TRUE(m.Timer2.Enabled());
+  EXPECT_EQ(m.RemainingSeconds, -5);
+  EXPECT_EQ(s.calls.size(), 0u);  // no tick sound, no alarm
+  EXPECT_EQ(m.Label1 + m.Label2 + m.Label3, "");
+  EXPECT_EQ(TimeFace(m), "00 00 00");
+}
+
+}  // namespace
