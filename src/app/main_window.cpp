@@ -250,6 +250,11 @@ void TForm1::ClockTick() {
     lastClockSecond_ = second;
     clockFramePending_ = lcTiming().isDebugEnabled();
     Run([this] { Timer3Timer(model_, services_); });
+    if (clockFramePending_ && !paintPending_) {  // only cells went dark: no frame to wait for
+      clockFramePending_ = false;
+      qCDebug(lcTiming, "clock-frame epoch_ms=%lld second=%lld",
+              static_cast<long long>(QDateTime::currentMSecsSinceEpoch()), lastClockSecond_);
+    }
   }
   if (model_.Timer3.Enabled())
     timer3_.start(MsUntilNextClockTick(QTime::currentTime().msec()));
@@ -387,6 +392,9 @@ void TForm1::Sync() {
   if (shape != shape_) {
     shape_ = shape;
     setMask(shape_);
+    // Qt sends a new shape with the next frame; a digit that only darkens cells has
+    // none, so the shape goes out now.
+    FlushWindowSystem();
   }
 }
 
@@ -395,7 +403,10 @@ void TForm1::SyncCells() {
     const Cell& now = model_.cells[static_cast<std::size_t>(i)];
     Cell& shown = shownCells_[static_cast<std::size_t>(i)];
     if (now == shown) continue;
-    if (now.Visible) update(RectOf(now));  // a hidden cell is cut out of the shape instead
+    if (now.Visible) {  // a cell that goes dark is cut out of the shape instead
+      update(RectOf(now));
+      paintPending_ = true;
+    }
     shown = now;
   }
 }
@@ -473,6 +484,7 @@ const QPixmap& TForm1::PixmapFor(const Cell& cell) {
 }
 
 void TForm1::paintEvent(QPaintEvent* event) {
+  paintPending_ = false;
   QPainter p(this);
   const QRegion& dirty = event->region();
   for (int i = 0; i < kFaceCells; ++i) {

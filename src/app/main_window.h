@@ -102,5 +102,6 @@ class TForm1 : public QWidget {
   bool draggingByHand_ = false;
 
   bool firstFrameLogged_ = false;
-  bool clockFramePending_ = false;
+  bool clockFramePending_ = false;  // a clock tick's frame is yet to be logged
+  bool paintPending_ = false;       // cells were lit and wait for the next paint
 };

@@ -47,3 +47,8 @@ void SetSkipTaskbar(QWidget* window) {
                       static_cast<uint32_t>(atoms.size()), atoms.data());
   xcb_flush(c);
 }
+
+void FlushWindowSystem() {
+  if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
+    xcb_flush(x11->connection());
+}

@@ -7,3 +7,6 @@ class QWidget;
 // manager drops them when the window is withdrawn, so this runs before every show.
 // Does nothing outside X11.
 void SetSkipTaskbar(QWidget* window);
+
+// Sends what is queued for the X server now instead of with the next frame.
+void FlushWindowSystem();
