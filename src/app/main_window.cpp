@@ -26,7 +26,8 @@
 #include "modes/stopwatch.h"
 
 // Off unless asked for (QT_LOGGING_RULES="lumora.timing.debug=true"): when each frame
-// after a clock tick is painted, for measuring the clock against the wall clock.
+// after a clock tick is painted, and when counting starts and ticks, for measuring the
+// clock, the stopwatch and the countdown against the wall clock.
 Q_LOGGING_CATEGORY(lcTiming, "lumora.timing", QtInfoMsg)
 
 namespace {
@@ -70,8 +71,14 @@ TForm1::TForm1() : services_(this) {
   timer2_.setInterval(1000);
   timer3_.setSingleShot(true);
   connect(&timer3_, &QTimer::timeout, this, &TForm1::ClockTick);
-  connect(&timer1_, &QTimer::timeout, this, [this] { Run([this] { Timer1Timer(model_, services_); }); });
-  connect(&timer2_, &QTimer::timeout, this, [this] { Run([this] { Timer2Timer(model_, services_); }); });
+  connect(&timer1_, &QTimer::timeout, this, [this] {
+    Run([this] { Timer1Timer(model_, services_); });
+    LogCount("stopwatch-tick");
+  });
+  connect(&timer2_, &QTimer::timeout, this, [this] {
+    Run([this] { Timer2Timer(model_, services_); });
+    LogCount("countdown-tick");
+  });
 
   Run([this] { FormCreate(model_, services_); });
   // The window takes its place and size from the model once; later syncs move it only
@@ -148,12 +155,18 @@ void TForm1::BuildStrip() {
             [this, control](const QString& text) { (model_.*control).Text = text.toStdString(); });
 
   connect(b1, &QPushButton::clicked, this, &QWidget::close);  // "X"
-  connect(b2, &QPushButton::clicked, this, [this] { Run([this] { Button2Click(model_); }); });
+  connect(b2, &QPushButton::clicked, this, [this] {
+    Run([this] { Button2Click(model_); });
+    LogCount("stopwatch-start");
+  });
   connect(b5, &QPushButton::clicked, this, [this] { Run([this] { Button5Click(model_); }); });
   connect(b6, &QPushButton::clicked, this, [this] { Run([this] { Button6Click(model_); }); });
   connect(s1, &QToolButton::clicked, this,
           [this] { Run([this] { SpeedButton1Click(model_, services_); }); });
-  connect(s2, &QToolButton::clicked, this, [this] { Run([this] { SpeedButton2Click(model_); }); });
+  connect(s2, &QToolButton::clicked, this, [this] {
+    Run([this] { SpeedButton2Click(model_); });
+    LogCount("countdown-start");
+  });
   connect(s3, &QToolButton::clicked, this,
           [this] { Run([this] { SpeedButton3Click(model_, services_); }); });
 }
@@ -258,6 +271,12 @@ void TForm1::ClockTick() {
   }
   if (model_.Timer3.Enabled())
     timer3_.start(MsUntilNextClockTick(QTime::currentTime().msec()));
+}
+
+void TForm1::LogCount(const char* event) const {
+  qCDebug(lcTiming, "%s epoch_ms=%lld elapsed=%d remaining=%d", event,
+          static_cast<long long>(QDateTime::currentMSecsSinceEpoch()), model_.ElapsedSeconds,
+          model_.RemainingSeconds);
 }
 
 void TForm1::CoolTrayIcon1Click() {

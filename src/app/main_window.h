@@ -57,6 +57,7 @@ class TForm1 : public QWidget {
   void BuildTray();
   void OnMenuItem(QAction* item);
   void ClockTick();
+  void LogCount(const char* event) const;  // for the benchmark, when asked for
   void CoolTrayIcon1Click();
   void ShowFromTray();
   void HideToTray();

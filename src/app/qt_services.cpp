@@ -58,6 +58,15 @@ void QtServices::EnsurePlayer() {
   });
 }
 
+void QtServices::DropPlayer() {
+  if (!player_) return;
+  player_->disconnect(this);
+  delete player_;
+  delete audio_;
+  player_ = nullptr;
+  audio_ = nullptr;
+}
+
 void QtServices::SetMusicFileName(const std::string& path) { musicFileName_ = path; }
 
 void QtServices::OpenMusic() {
@@ -91,10 +100,13 @@ void QtServices::OpenMusic() {
       status == QMediaPlayer::LoadingMedia || status == QMediaPlayer::NoMedia) {
     QString text = player_->errorString();
     if (text.isEmpty()) text = QStringLiteral("Не удаётся открыть файл «%1»").arg(path);
-    player_->setSource(QUrl());
+    // GStreamer reports a bad file more than once, and its later reports would land on
+    // the next file opened with this player and fail it too. A new player starts clean.
+    DropPlayer();
     throw std::runtime_error(text.toStdString());
   }
   musicOpen_ = true;
+  playedSinceLoad_ = false;
 }
 
 void QtServices::RewindMusic() {
@@ -106,7 +118,17 @@ void QtServices::RewindMusic() {
 }
 
 void QtServices::PlayMusic() {
-  if (musicOpen_) player_->play();
+  if (!musicOpen_) return;
+  if (!playedSinceLoad_) {
+    // GStreamer's PulseAudio sink loses the start of the music by as long as the file sat
+    // loaded before it first played (chosen minutes before the alarm: all of it). The
+    // file is loaded afresh and played at once; rewound after playing, it plays in full.
+    const QUrl source = player_->source();
+    player_->setSource(QUrl());
+    player_->setSource(source);
+    playedSinceLoad_ = true;
+  }
+  player_->play();
 }
 
 long long QtServices::MusicPosition() { return musicOpen_ ? playedMs_ : 0; }

@@ -34,6 +34,7 @@ class QtServices : public QObject, public Services {
  private:
   QWidget* dialogParent_;
   void EnsurePlayer();
+  void DropPlayer();  // the next EnsurePlayer makes a new one
 
   QSoundEffect* tick_ = nullptr;
   // The alarm music player, made when music is first chosen (it is heavy).
@@ -42,4 +43,5 @@ class QtServices : public QObject, public Services {
   std::string musicFileName_;
   bool musicOpen_ = false;
   long long playedMs_ = 0;  // how far playing has advanced since the last rewind
+  bool playedSinceLoad_ = false;  // the open file has played since OpenMusic loaded it
 };
