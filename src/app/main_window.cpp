@@ -15,6 +15,7 @@
 #include <QSystemTrayIcon>
 #include <QToolButton>
 #include <QWindow>
+#include <span>
 
 #include "app/form_lifecycle.h"
 #include "app/x11_window_state.h"
@@ -42,6 +43,15 @@ QFont StripFont(int pixelSize) {
 }
 
 QRect RectOf(const Cell& c) { return QRect(c.Left, c.Top, c.Width, c.Height); }
+
+// The union of many rectangles, joined pairwise: several times faster than adding them
+// one by one, which the once-a-second shape update would otherwise spend most time on.
+QRegion UnionOf(std::span<const QRect> rects) {
+  if (rects.empty()) return {};
+  if (rects.size() == 1) return QRegion(rects.front());
+  const std::size_t half = rects.size() / 2;
+  return UnionOf(rects.first(half)).united(UnionOf(rects.subspan(half)));
+}
 
 QIcon ProgramIcon() {
   QIcon icon;
@@ -478,16 +488,17 @@ void TForm1::SyncMenu() {
 }
 
 QRegion TForm1::VisibleShape() const {
-  QRegion shape;
+  std::vector<QRect> rects;
+  rects.reserve(kFaceCells + strip_.size());
   for (int i = 0; i < kFaceCells; ++i) {
     const Cell& c = model_.cells[static_cast<std::size_t>(i)];
-    if (c.Visible) shape += RectOf(c);
+    if (c.Visible) rects.push_back(RectOf(c));
   }
   for (const StripBinding& s : strip_) {
     const StripControl& c = model_.*s.control;
-    if (c.Visible) shape += QRect(c.Left, c.Top, c.Width, c.Height);
+    if (c.Visible) rects.emplace_back(c.Left, c.Top, c.Width, c.Height);
   }
-  return shape & rect();
+  return UnionOf(rects) & rect();
 }
 
 const QPixmap& TForm1::PixmapFor(const Cell& cell) {
