@@ -81,6 +81,8 @@ TForm1::TForm1() : services_(this) {
   timer2_.setInterval(1000);
   timer3_.setSingleShot(true);
   connect(&timer3_, &QTimer::timeout, this, &TForm1::ClockTick);
+  systemMoveWatch_.setInterval(30);
+  connect(&systemMoveWatch_, &QTimer::timeout, this, &TForm1::WatchSystemMove);
   connect(&timer1_, &QTimer::timeout, this, [this] {
     Run([this] { Timer1Timer(model_, services_); });
     LogCount("stopwatch-tick");
@@ -308,7 +310,9 @@ void TForm1::HideToTray() {
 }
 
 void TForm1::showEvent(QShowEvent* event) {
-  if (!event->spontaneous()) SetSkipTaskbar(this);  // FormShow
+  // FormShow: no taskbar entry, and the stacking the window is to have, asked for before
+  // the window is mapped (the window manager forgets both when the window is hidden).
+  if (!event->spontaneous()) SetWindowStateBeforeMap(this, shownOnTop_);
   QWidget::showEvent(event);
 }
 
@@ -334,76 +338,86 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 // ---------------------------------------------------------------------------------------
-// Dragging. A press on a visible cell hands the move to the window manager at once; a
-// press on a strip control stays a click until the mouse moves, and only then drags.
-
-void TForm1::BeginDrag(QWidget* source, QPoint pressGlobal, QPoint nowGlobal) {
-  dragging_ = true;
-  if (auto* b = qobject_cast<QAbstractButton*>(source)) b->setDown(false);  // no click
-  // The mouse has already travelled from the press; take the window along that far.
-  if (nowGlobal != pressGlobal) move(pos() + (nowGlobal - pressGlobal));
-  draggingByHand_ = !windowHandle()->startSystemMove();
-  pressGlobal_ = nowGlobal;
-  pressWindowPos_ = pos();
-}
-
-void TForm1::EndDrag() {
-  pressSource_ = nullptr;
-  dragging_ = false;
-  draggingByHand_ = false;
-}
+// Dragging. A press on a visible cell hands the window to the window manager's move at
+// once, which then follows the mouse exactly. A press on a strip control stays a click
+// until the mouse moves past the drag distance with the button held; from then on the
+// window follows the mouse by hand. By hand, too, where the window manager has no move.
 
 void TForm1::mousePressEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-  pressSource_ = this;
-  pressGlobal_ = event->globalPosition().toPoint();
-  pressWindowPos_ = pos();
-  BeginDrag(this, pressGlobal_, pressGlobal_);
+  if (!PressDrag(this, event)) QWidget::mousePressEvent(event);
 }
 
 void TForm1::mouseMoveEvent(QMouseEvent* event) {
-  if (draggingByHand_ && (event->buttons() & Qt::LeftButton))
-    move(pressWindowPos_ + (event->globalPosition().toPoint() - pressGlobal_));
+  if (!MoveDrag(this, event)) QWidget::mouseMoveEvent(event);
 }
 
 void TForm1::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) EndDrag();
+  if (!ReleaseDrag(this, event)) QWidget::mouseReleaseEvent(event);
+}
+
+bool TForm1::PressDrag(QWidget* source, QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return false;
+  pressSource_ = source;
+  pressGlobal_ = event->globalPosition().toPoint();
+  pressWindowPos_ = pos();
+  dragging_ = false;
+  draggingByHand_ = false;
+  if (source != this) return false;  // a control still gets its press
+  dragging_ = true;
+  draggingByHand_ = !windowHandle()->startSystemMove();
+  // A click quicker than the window manager could leave its move hanging on the mouse
+  // with no button held: watch the button and call the move off once it is up.
+  if (!draggingByHand_) systemMoveWatch_.start();
+  return true;
+}
+
+bool TForm1::MoveDrag(QWidget* source, QMouseEvent* event) {
+  if (pressSource_ != source || !(event->buttons() & Qt::LeftButton)) return false;
+  const QPoint now = event->globalPosition().toPoint();
+  if (!dragging_) {
+    if ((now - pressGlobal_).manhattanLength() < QApplication::startDragDistance()) return false;
+    dragging_ = true;
+    draggingByHand_ = true;
+    if (auto* b = qobject_cast<QAbstractButton*>(source)) b->setDown(false);  // no click
+  }
+  if (draggingByHand_) move(pressWindowPos_ + (now - pressGlobal_));
+  return true;
+}
+
+bool TForm1::ReleaseDrag(QWidget* source, QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return false;
+  const bool wasDragging = dragging_ && pressSource_ == source;
+  pressSource_ = nullptr;
+  dragging_ = false;
+  draggingByHand_ = false;
+  return wasDragging;  // the end of a drag is no click
+}
+
+void TForm1::WatchSystemMove() {
+  if (LeftButtonHeld()) return;
+  systemMoveWatch_.stop();
+  CancelSystemMove(this);  // ignored when the move has already ended with the release
+  pressSource_ = nullptr;
+  dragging_ = false;
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
-  if (!w || w->parentWidget() != this) return QWidget::eventFilter(watched, event);
-  switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-      auto* me = static_cast<QMouseEvent*>(event);
-      if (me->button() == Qt::LeftButton) {
-        pressSource_ = w;
-        pressGlobal_ = me->globalPosition().toPoint();
-        pressWindowPos_ = pos();
-        dragging_ = false;
-      }
-      break;
+  if (w && w->parentWidget() == this) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        if (PressDrag(w, me)) return true;
+        break;
+      case QEvent::MouseMove:
+        if (MoveDrag(w, me)) return true;
+        break;
+      case QEvent::MouseButtonRelease:
+        if (ReleaseDrag(w, me)) return true;
+        break;
+      default:
+        break;
     }
-    case QEvent::MouseMove: {
-      auto* me = static_cast<QMouseEvent*>(event);
-      if (pressSource_ != w || !(me->buttons() & Qt::LeftButton)) break;
-      const QPoint now = me->globalPosition().toPoint();
-      if (!dragging_) {
-        if ((now - pressGlobal_).manhattanLength() < QApplication::startDragDistance()) break;
-        BeginDrag(w, pressGlobal_, now);
-      } else if (draggingByHand_) {
-        move(pressWindowPos_ + (now - pressGlobal_));
-      }
-      return true;
-    }
-    case QEvent::MouseButtonRelease: {
-      const bool wasDragging = dragging_ && pressSource_ == w;
-      if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) EndDrag();
-      if (wasDragging) return true;  // the end of a drag is no click
-      break;
-    }
-    default:
-      break;
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -473,10 +487,13 @@ void TForm1::SyncWindow() {
   const QRect wanted(model_.Left, model_.Top, model_.ClientWidth, model_.ClientHeight);
   if (size() != wanted.size()) resize(wanted.size());
   const bool onTop = model_.formStyle == FormStyle::StayOnTop;
-  if (QWindow* w = windowHandle(); w && w->flags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
-    w->setFlag(Qt::WindowStaysOnTopHint, onTop);  // same X window, same place
-  else if (!w && windowFlags().testFlag(Qt::WindowStaysOnTopHint) != onTop)
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+  if (onTop == shownOnTop_) return;
+  shownOnTop_ = onTop;
+  // On X11 the state goes straight to the window manager: changing Qt's own flag would
+  // make Qt replace the X window at its next show, and the new one would have a taskbar
+  // entry. Elsewhere the window's own flag does it in place.
+  if (!SetStaysOnTop(this, onTop) && windowHandle())
+    windowHandle()->setFlag(Qt::WindowStaysOnTopHint, onTop);
 }
 
 void TForm1::SyncMenu() {

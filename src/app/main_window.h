@@ -73,8 +73,12 @@ class TForm1 : public QWidget {
   const QPixmap& PixmapFor(const Cell& cell);
 
   // Dragging the window by a cell or a strip control.
-  void BeginDrag(QWidget* source, QPoint pressGlobal, QPoint nowGlobal);
-  void EndDrag();
+  // Mouse events of the window (its cells) and of the strip controls; true when the
+  // event was a drag's and must not reach the control.
+  bool PressDrag(QWidget* source, QMouseEvent* event);
+  bool MoveDrag(QWidget* source, QMouseEvent* event);
+  bool ReleaseDrag(QWidget* source, QMouseEvent* event);
+  void WatchSystemMove();
 
   MainWindowModel model_;
   QtServices services_;
@@ -88,7 +92,8 @@ class TForm1 : public QWidget {
   QTimer timer2_;
   QTimer timer3_;
   std::array<std::uint32_t, 3> timerStartsSeen_{};
-  long long lastClockSecond_ = -1;  // epoch second the clock tick last showed
+  long long lastClockSecond_ = -1;
+  bool shownOnTop_ = false;  // the stacking the window was last given  // epoch second the clock tick last showed
 
   std::array<Cell, MainWindowModel::kCellCount> shownCells_{};
   QRegion shape_;
@@ -101,6 +106,7 @@ class TForm1 : public QWidget {
   QPoint pressWindowPos_;
   bool dragging_ = false;
   bool draggingByHand_ = false;
+  QTimer systemMoveWatch_;  // runs while the window manager moves the window
 
   bool firstFrameLogged_ = false;
   bool clockFramePending_ = false;  // a clock tick's frame is yet to be logged

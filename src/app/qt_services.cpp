@@ -106,7 +106,6 @@ void QtServices::OpenMusic() {
     throw std::runtime_error(text.toStdString());
   }
   musicOpen_ = true;
-  playedSinceLoad_ = false;
 }
 
 void QtServices::RewindMusic() {
@@ -118,16 +117,14 @@ void QtServices::RewindMusic() {
 }
 
 void QtServices::PlayMusic() {
-  if (!musicOpen_) return;
-  if (!playedSinceLoad_) {
-    // GStreamer's PulseAudio sink loses the start of the music by as long as the file sat
-    // loaded before it first played (chosen minutes before the alarm: all of it). The
-    // file is loaded afresh and played at once; rewound after playing, it plays in full.
-    const QUrl source = player_->source();
-    player_->setSource(QUrl());
-    player_->setSource(source);
-    playedSinceLoad_ = true;
-  }
+  if (!musicOpen_ || player_->playbackState() == QMediaPlayer::PlayingState) return;
+  // Every play starts from the file loaded afresh. GStreamer's PulseAudio sink goes wrong
+  // when a loaded file waits before playing: the start of the music is lost by as long
+  // as it waited (chosen minutes before the alarm: all of it), and a rewound file at
+  // times stays silent for a minute when played again.
+  const QUrl source = player_->source();
+  player_->setSource(QUrl());
+  player_->setSource(source);
   player_->play();
 }
 

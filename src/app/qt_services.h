@@ -43,5 +43,4 @@ class QtServices : public QObject, public Services {
   std::string musicFileName_;
   bool musicOpen_ = false;
   long long playedMs_ = 0;  // how far playing has advanced since the last rewind
-  bool playedSinceLoad_ = false;  // the open file has played since OpenMusic loaded it
 };

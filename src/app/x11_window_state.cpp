@@ -19,18 +19,44 @@ xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
+xcb_connection_t* Connection() {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 ? x11->connection() : nullptr;
+}
+
+xcb_window_t RootOf(xcb_connection_t* c) {
+  return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+// A client message about `window` to the window manager, as the window manager
+// specification has programs ask for changes of a mapped window.
+void SendToWindowManager(xcb_connection_t* c, QWidget* window, const char* type,
+                         std::initializer_list<uint32_t> data) {
+  xcb_client_message_event_t event{};
+  event.response_type = XCB_CLIENT_MESSAGE;
+  event.format = 32;
+  event.window = static_cast<xcb_window_t>(window->winId());
+  event.type = Atom(c, type);
+  std::copy(data.begin(), data.end(), event.data.data32);
+  xcb_send_event(c, 0, RootOf(c),
+                 XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char*>(&event));
+  xcb_flush(c);
+}
+
 }  // namespace
 
-void SetSkipTaskbar(QWidget* window) {
-  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (!x11 || !x11->connection()) return;
-  xcb_connection_t* c = x11->connection();
+void SetWindowStateBeforeMap(QWidget* window, bool above) {
+  xcb_connection_t* c = Connection();
+  if (!c) return;
   const auto win = static_cast<xcb_window_t>(window->winId());
   const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
-  const xcb_atom_t wanted[] = {Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
-                               Atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+  const xcb_atom_t aboveAtoms[] = {Atom(c, "_NET_WM_STATE_ABOVE"), Atom(c, "_NET_WM_STATE_STAYS_ON_TOP")};
+  std::vector<xcb_atom_t> wanted = {Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
+                                    Atom(c, "_NET_WM_STATE_SKIP_PAGER")};
+  if (above) wanted.insert(wanted.end(), std::begin(aboveAtoms), std::end(aboveAtoms));
 
-  // Keep what is already asked for (Qt merges its own states the same way on show).
+  // Keep what else is already asked for (Qt merges its own states the same way on show).
   std::vector<xcb_atom_t> atoms;
   std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
       xcb_get_property_reply(c, xcb_get_property(c, 0, win, state, XCB_ATOM_ATOM, 0, 1024),
@@ -38,7 +64,9 @@ void SetSkipTaskbar(QWidget* window) {
       &std::free);
   if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
     const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-    atoms.assign(data, data + xcb_get_property_value_length(reply.get()) / 4);
+    for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
+      if (std::find(std::begin(aboveAtoms), std::end(aboveAtoms), data[i]) == std::end(aboveAtoms))
+        atoms.push_back(data[i]);
   }
   for (xcb_atom_t a : wanted)
     if (a != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), a) == atoms.end())
@@ -48,7 +76,32 @@ void SetSkipTaskbar(QWidget* window) {
   xcb_flush(c);
 }
 
+bool SetStaysOnTop(QWidget* window, bool above) {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  if (!window->isVisible()) return true;  // asked for when it is shown
+  SendToWindowManager(c, window, "_NET_WM_STATE",
+                      {above ? 1u : 0u, Atom(c, "_NET_WM_STATE_ABOVE"),
+                       Atom(c, "_NET_WM_STATE_STAYS_ON_TOP"), 1u});
+  return true;
+}
+
 void FlushWindowSystem() {
-  if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
-    xcb_flush(x11->connection());
+  if (xcb_connection_t* c = Connection()) xcb_flush(c);
+}
+
+bool LeftButtonHeld() {
+  xcb_connection_t* c = Connection();
+  if (!c) return true;
+  std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
+      xcb_query_pointer_reply(c, xcb_query_pointer(c, RootOf(c)), nullptr), &std::free);
+  return !reply || (reply->mask & XCB_KEY_BUT_MASK_BUTTON_1) != 0;
+}
+
+void CancelSystemMove(QWidget* window) {
+  xcb_connection_t* c = Connection();
+  if (!c) return;
+  constexpr uint32_t kMoveResizeCancel = 11;  // _NET_WM_MOVERESIZE_CANCEL
+  // No position; the left button; asked for by a normal program.
+  SendToWindowManager(c, window, "_NET_WM_MOVERESIZE", {0u, 0u, kMoveResizeCancel, 1u, 1u});
 }

@@ -1,0 +1,494 @@
+"""End-to-end tests of the clock's main window on a real (virtual) X desktop.
+
+Run from this directory:  python3 -m unittest -v test_clock_window
+The program under test is $LUMORA_BIN (default <repo>/build/lumora); the
+screenshot for the README goes to $LUMORA_BUILD_DIR/screenshot.png (default
+<repo>/build).
+"""
+
+from __future__ import annotations
+
+import os
+import re
+import subprocess
+import sys
+import time
+import unittest
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+REPO = HERE.parents[1]
+if str(HERE) not in sys.path:
+    sys.path.insert(0, str(HERE))
+
+import clock_layout as layout  # noqa: E402
+from desktop import Desktop, WindowInfo, holds_for  # noqa: E402
+
+TITLE = "Lumora v3"
+SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
+SKIP_PAGER = "_NET_WM_STATE_SKIP_PAGER"
+ABOVE = "_NET_WM_STATE_ABOVE"
+EXIT_TIMEOUT = 20.0
+README_DESKTOP_RGB = (46, 52, 64)
+
+
+def lumora_bin() -> Path:
+    return Path(os.environ.get("LUMORA_BIN") or REPO / "build" / "lumora")
+
+
+def build_dir() -> Path:
+    return Path(os.environ.get("LUMORA_BUILD_DIR") or REPO / "build")
+
+
+class Clock:
+    """One running instance of the program on a desktop."""
+
+    def __init__(self, desk: Desktop) -> None:
+        binary = lumora_bin()
+        if not (binary.is_file() and os.access(binary, os.X_OK)):
+            raise AssertionError(f"program not built: {binary} (set LUMORA_BIN)")
+        self.desk = desk
+        self.home = desk.fresh_home()  # a first start: no settings file yet
+        self.proc = desk.start_program(binary, env_extra=desk.home_env(self.home))
+        self.wid = desk.wait_until(self._viewable_window, what=f"the {TITLE!r} window to be shown")
+        # Ready once the separator dots (always lit) are painted.
+        desk.wait_until(self._dots_painted, what="the clock face to be painted")
+
+    def _alive(self) -> None:
+        if self.proc.poll() is not None:
+            raise AssertionError(
+                f"the program exited with code {self.proc.returncode}\n"
+                + self.desk.output_of(self.proc)
+            )
+
+    def _viewable_window(self) -> int | None:
+        self._alive()
+        for wid in self.desk.find_windows(TITLE):
+            if self.desk.window_info(wid).viewable:
+                return wid
+        return None
+
+    def _dots_painted(self) -> bool:
+        self._alive()
+        shot = self.desk.screenshot()
+        x, y, _, _ = self.geometry()
+        return all(
+            layout.is_lit(shot.pixel(x + dx, y + dy), self.desk.root_rgb)
+            for dx, dy in map(layout.TIME_FACE.dot_centre, range(len(layout.TIME_FACE.dots)))
+        )
+
+    def window(self) -> int:
+        """The main window's id (looked up again: a window may be recreated)."""
+        self._alive()
+        ids = self.desk.find_windows(TITLE)
+        for wid in ids:
+            if self.desk.window_info(wid).viewable:
+                self.wid = wid
+                return wid
+        if ids:
+            self.wid = ids[0]
+        return self.wid
+
+    def info(self) -> WindowInfo:
+        return self.desk.window_info(self.window())
+
+    def geometry(self) -> tuple[int, int, int, int]:
+        return self.desk.window_geometry(self.window())
+
+    def state(self) -> set[str]:
+        return self.desk.net_wm_state(self.window())
+
+    def to_screen(self, point: tuple[int, int]) -> tuple[int, int]:
+        x, y, _, _ = self.geometry()
+        return x + point[0], y + point[1]
+
+    def stop(self) -> None:
+        Desktop.stop_process(self.proc)
+
+
+def near(actual: tuple[int, ...], expected: tuple[int, ...], tolerance: int = 1) -> bool:
+    return len(actual) == len(expected) and all(
+        abs(a - e) <= tolerance for a, e in zip(actual, expected)
+    )
+
+
+class ClockWindowTest(unittest.TestCase):
+    """One desktop with a tray and one clock, shared by the tests here. Each
+    test puts back what it changes (place, stacking, visibility)."""
+
+    desk: Desktop
+    clock: Clock
+    first_geometry: tuple[int, int, int, int]
+    first_state: set[str]
+
+    @classmethod
+    def setUpClass(cls) -> None:
+        cls.desk = Desktop(tray=True)
+        cls.desk.__enter__()
+        cls.addClassCleanup(cls.desk.__exit__, None, None, None)
+        cls.clock = Clock(cls.desk)
+        cls.first_geometry = cls.clock.geometry()
+        cls.first_state = cls.clock.state()
+
+    def setUp(self) -> None:
+        self.desk.park_pointer()
+        self.put_window_back()
+
+    def put_window_back(self) -> None:
+        """Undo a move an earlier test left behind, so one failure does not
+        spread to the tests after it."""
+        if near(self.clock.geometry(), self.first_geometry, 0):
+            return
+        # A move the window manager still runs ends with a click (the window
+        # then sits under the pointer, so the click cannot reach the clock).
+        self.desk.click(*self.desk.pointer())
+        x, y, _, _ = self.first_geometry
+        self.desk.window_move(self.clock.window(), x, y)
+        self.wait_geometry(self.first_geometry, "the window to be put back")
+        self.desk.park_pointer()
+
+    # -- helpers ----------------------------------------------------------
+
+    def press_point(self, face: layout.Face = layout.TIME_FACE, digit: int = 1) -> tuple[int, int]:
+        """Screen point on a cell that is lit whatever the time shows."""
+        return self.clock.to_screen(face.cell_centre(digit, min(layout.ALWAYS_LIT)))
+
+    def wait_geometry(self, expected: tuple[int, int, int, int], what: str) -> None:
+        last = []
+
+        def there() -> bool:
+            last[:] = [self.clock.geometry()]
+            return near(last[0], expected)
+
+        try:
+            self.desk.wait_until(there, what=what)
+        except AssertionError:
+            raise self.failureException(
+                f"{what}: window at {last[0] if last else '?'}, expected {expected} (±1)"
+            ) from None
+
+    def open_settings_submenu(self) -> set[int]:
+        """Right-click a cell and walk the context menu into "Настройки"."""
+        pid = self.clock.proc.pid
+        before = self.desk.popups(pid)
+        self.desk.click(*self.press_point(digit=3), button=3)
+        self.desk.wait_until(
+            lambda: len(self.desk.popups(pid) - before) == 1,
+            what="the context menu to open after a right click on a cell",
+        )
+        # Таймер, Секундомер, (separator), Настройки -> open it.
+        self.desk.key("Down", "Down", "Down", "Right")
+        self.desk.wait_until(
+            lambda: len(self.desk.popups(pid) - before) == 2,
+            what="the Настройки submenu to open",
+        )
+        return before
+
+    def choose_always_on_top(self) -> None:
+        pid = self.clock.proc.pid
+        before = self.open_settings_submenu()
+        # The submenu opens on Настройки цветов; then Убрать кнопки, Звук,
+        # Масштаб, Поверх всех окон.
+        self.desk.key("Down", "Down", "Down", "Down", "Return")
+        self.desk.wait_until(
+            lambda: not (self.desk.popups(pid) - before), what="the menus to close"
+        )
+
+    # -- tests ------------------------------------------------------------
+
+    def test_shows_current_time_and_date(self) -> None:
+        x, y, _, _ = self.clock.geometry()
+        seen: dict[str, object] = {}
+        matching_times: set[str] = set()
+
+        def read_matches() -> bool:
+            before = time.time()
+            shot = self.desk.screenshot()
+            after = time.time()
+            shown_time, shown_date = layout.read_digits(shot, x, y, self.desk.root_rgb)
+            moments = [time.localtime(t) for t in range(int(before) - 1, int(after) + 1)]
+            times = {time.strftime("%H:%M:%S", m) for m in moments}
+            dates = {time.strftime("%d.%m.%Y", m) for m in moments}
+            seen.update(shown=(shown_time, shown_date), wanted=(sorted(times), sorted(dates)))
+            if shown_time in times and shown_date in dates:
+                matching_times.add(shown_time)
+                seen["shot"] = shot
+            # Two different correct readings: the clock is right and ticking.
+            return len(matching_times) >= 2
+
+        try:
+            self.desk.wait_until(read_matches, what="the window to show the system time")
+        except AssertionError:
+            raise self.failureException(
+                f"clock shows {seen.get('shown')}, system time/date were {seen.get('wanted')}; "
+                f"correct readings seen: {sorted(matching_times)}"
+            ) from None
+        self.save_readme_screenshot()
+
+    def save_readme_screenshot(self) -> None:
+        """The window on a calm desktop colour, for the README."""
+        x, y, w, h = self.clock.geometry()
+        gx, gy = layout.GAP_POINTS[0]
+        test_rgb = self.desk.root_rgb
+        self.desk.set_root_rgb(README_DESKTOP_RGB)
+        try:
+            self.desk.wait_until(
+                lambda: self.desk.screenshot().pixel(x + gx, y + gy) == README_DESKTOP_RGB,
+                what="the new desktop colour to show through the window",
+            )
+            shot = self.desk.screenshot().crop(x, y, w, h)
+        finally:
+            self.desk.set_root_rgb(test_rgb)
+        target = shot.save_png(build_dir() / "screenshot.png")
+        self.assertGreater(target.stat().st_size, 0)
+
+    def test_first_start_places_window_at_default_place_and_size(self) -> None:
+        self.assertEqual(self.first_geometry, (*layout.FIRST_START_POSITION, *layout.WINDOW_SIZE))
+        self.assertEqual(self.clock.geometry()[2:], layout.WINDOW_SIZE)
+
+    def test_window_is_frameless_and_titled(self) -> None:
+        wid = self.clock.window()
+        name = self.desk.run("xprop", "-id", str(wid), "_NET_WM_NAME", "WM_NAME")
+        self.assertIn(f'"{TITLE}"', name)
+        # No decorations: the frame openbox puts around the client is no
+        # bigger than the client itself.
+        frame = self.desk.run("xprop", "-id", str(wid), "_NET_FRAME_EXTENTS")
+        extents = [int(v) for v in re.findall(r"\d+", frame.split("=", 1)[-1])] if "=" in frame else []
+        self.assertTrue(all(v == 0 for v in extents), f"window has a frame: {frame.strip()}")
+
+    def test_gaps_between_cells_show_the_desktop(self) -> None:
+        shot = self.desk.screenshot()
+        x, y, _, _ = self.clock.geometry()
+        for gx, gy in layout.GAP_POINTS:
+            with self.subTest(point=(gx, gy)):
+                self.assertEqual(shot.pixel(x + gx, y + gy), self.desk.root_rgb)
+
+    def test_faces_have_their_colours(self) -> None:
+        shot = self.desk.screenshot()
+        x, y, _, _ = self.clock.geometry()
+        time_cells = [layout.TIME_FACE.cell_centre(d, p) for d in range(6) for p in layout.ALWAYS_LIT]
+        date_cells = [layout.DATE_FACE.cell_centre(d, p) for d in range(8) for p in layout.ALWAYS_LIT]
+        time_dots = [layout.TIME_FACE.dot_centre(i) for i in range(4)]
+        date_dots = [layout.DATE_FACE.dot_centre(i) for i in range(2)]
+        cases = [
+            ("time digit, blue", time_cells, lambda r, g, b: b > r + 40 and b > g + 20),
+            ("time dot, red", time_dots, lambda r, g, b: r > g + 60 and r > b + 60),
+            ("date digit, golden", date_cells, lambda r, g, b: r > b + 80 and g > b + 60 and r > 120),
+            ("date dot, dark green", date_dots, lambda r, g, b: g > r + 20 and g > b + 20 and g < 200),
+        ]
+        for label, points, colour_ok in cases:
+            for px, py in points:
+                rgb = shot.pixel(x + px, y + py)
+                with self.subTest(label, point=(px, py), rgb=rgb):
+                    self.assertTrue(colour_ok(*rgb))
+
+    def test_window_is_kept_off_taskbar_and_pager(self) -> None:
+        # As shown at start; keeping it through hide/show and restacking is
+        # checked where those happen.
+        self.assertIn(SKIP_TASKBAR, self.first_state)
+        self.assertIn(SKIP_PAGER, self.first_state)
+
+    def test_dragging_a_cell_moves_the_window_with_the_mouse(self) -> None:
+        x0, y0, w, h = self.clock.geometry()
+        # Three drags that end where they started, each checked half-way
+        # (button still down), at the end, and after the release.
+        for dx, dy in ((150, 90), (-350, -210), (200, 120)):
+            with self.subTest(offset=(dx, dy)):
+                x, y, _, _ = self.clock.geometry()
+                px, py = self.press_point(digit=1)
+                self.desk.mouse_down(px, py)
+                try:
+                    mx, my = px + dx // 2, py + dy // 2
+                    self.desk.move_in_steps(px, py, mx, my)
+                    self.wait_geometry((x + dx // 2, y + dy // 2, w, h), "window following the mouse")
+                    self.desk.move_in_steps(mx, my, px + dx, py + dy)
+                    self.wait_geometry((x + dx, y + dy, w, h), "window following the mouse")
+                finally:
+                    self.desk.mouse_up()
+                self.assert_stays_after_pointer_moves((x + dx, y + dy, w, h), "a drag ended")
+        self.assertTrue(near(self.clock.geometry(), (x0, y0, w, h)))
+
+    def assert_stays_after_pointer_moves(self, where: tuple[int, int, int, int], after: str) -> None:
+        """The window stays at `where` while the pointer moves on, no button held."""
+        px, py = self.desk.pointer()
+        self.desk.move_in_steps(px, py, px + 60, py + 40, steps=4)
+        still = holds_for(lambda: near(self.clock.geometry(), where), 0.5)
+        moved_to = self.clock.geometry()
+        if not still:
+            # The window hangs on the pointer in a window-manager move; a
+            # click ends that move (and goes nowhere else).
+            self.desk.click(px + 60, py + 40)
+        self.desk.move_in_steps(px + 60, py + 40, px, py, steps=4)
+        self.assertTrue(
+            still, f"window went from {where} to {moved_to} when the pointer moved after {after}"
+        )
+
+    def test_click_on_a_cell_without_moving_leaves_window_in_place(self) -> None:
+        before = self.clock.geometry()
+        # A click as a hand makes it, and one whose press and release arrive
+        # back to back (as from a touchpad tap on a busy machine).
+        for digit, hold in ((0, 0.15), (5, 0.15), (0, 0.0), (5, 0.0)):
+            with self.subTest(digit=digit, hold=hold):
+                self.put_window_back()
+                self.desk.click(*self.press_point(digit=digit), hold=hold)
+                self.assert_stays_after_pointer_moves(before, f"a {hold:.2f} s click on a cell")
+                self.assertTrue(self.clock.info().viewable)
+
+    def test_always_on_top_menu_item_toggles_above_state(self) -> None:
+        before = self.clock.geometry()
+        self.assertNotIn(ABOVE, self.clock.state(), "window starts out on top already")
+        for want_above in (True, False):
+            with self.subTest(above=want_above):
+                self.choose_always_on_top()
+                self.wait_state(ABOVE, want_above)
+                self.wait_state(SKIP_TASKBAR, True)
+                self.assertTrue(self.clock.info().viewable)
+                self.assertTrue(
+                    holds_for(lambda: self.clock.geometry() == before, 0.5),
+                    f"window moved from {before} to {self.clock.geometry()}",
+                )
+
+    def test_tray_icon_click_hides_and_shows_window(self) -> None:
+        pid = self.clock.proc.pid
+        icon = self.desk.tray_icon_position(pid=pid)
+        before = self.clock.geometry()
+
+        def show_again() -> None:
+            if not self.clock.info().viewable:
+                self.desk.click(*icon)
+                self.desk.wait_until(lambda: self.clock.info().viewable, what="window shown again")
+            self.desk.park_pointer()
+
+        self.addCleanup(show_again)
+
+        # Hidden and shown again it keeps its place, stays off the taskbar and
+        # keeps its stacking, also when it is kept on top.
+        for above in (False, True):
+            with self.subTest(above=above):
+                if (ABOVE in self.clock.state()) != above:
+                    self.choose_always_on_top()
+                    self.wait_state(ABOVE, above)
+                    self.addCleanup(self.set_above, False)
+
+                self.desk.click(*icon)
+                self.desk.wait_until(
+                    lambda: not self.clock.info().viewable, what="window hidden after a tray click"
+                )
+                self.assertIsNone(self.clock.proc.poll(), "the program ended instead of hiding")
+
+                self.desk.click(*icon)
+                self.desk.wait_until(
+                    lambda: self.clock.info().viewable, what="window shown after a second tray click"
+                )
+                self.desk.park_pointer()
+                self.desk.wait_until(self.clock._dots_painted, what="clock face painted again")
+                self.assertEqual(self.clock.geometry(), before)
+                self.wait_state(SKIP_TASKBAR, True)
+                self.wait_state(SKIP_PAGER, True)
+                self.wait_state(ABOVE, above)
+
+    def wait_state(self, atom: str, present: bool) -> None:
+        """Wait for the window's _NET_WM_STATE to have (or lack) `atom`."""
+        last: list[set[str]] = []
+
+        def matches() -> bool:
+            last[:] = [self.clock.state()]
+            return (atom in last[0]) == present
+
+        try:
+            self.desk.wait_until(matches, what=f"{atom} {'set' if present else 'cleared'}")
+        except AssertionError:
+            raise self.failureException(
+                f"{atom} never {'set' if present else 'cleared'}; "
+                f"_NET_WM_STATE is {sorted(last[0]) if last else '?'}"
+            ) from None
+
+    def set_above(self, above: bool) -> None:
+        if self.clock.info().viewable and (ABOVE in self.clock.state()) != above:
+            self.choose_always_on_top()
+            self.wait_state(ABOVE, above)
+
+
+class ClockProcessTest(unittest.TestCase):
+    """Tests that need a clock of their own: each starts (and stops) one."""
+
+    desk: Desktop
+
+    @classmethod
+    def setUpClass(cls) -> None:
+        cls.desk = Desktop(tray=True)
+        cls.desk.__enter__()
+        cls.addClassCleanup(cls.desk.__exit__, None, None, None)
+
+    def start_clock(self) -> Clock:
+        clock = Clock(self.desk)
+        self.addCleanup(clock.stop)
+        return clock
+
+    def test_click_between_digits_reaches_window_below(self) -> None:
+        # An X client that logs button presses, placed where the clock's time
+        # face will be, so the clock (started later) is above it.
+        probe = self.desk.start_program(
+            "stdbuf",
+            ["-oL", "xev", "-event", "button", "-geometry", "220x190+470+170"],
+            name="xev",
+        )
+        self.addCleanup(Desktop.stop_process, probe)
+        probe_win = self.desk.find_window("Event Tester")
+        px, py, pw, ph = self.desk.window_geometry(probe_win)
+
+        clock = self.start_clock()
+        # A point in the 75-px gap between the hour units and the minute tens
+        # (beside the separator column), and an always-lit cell.
+        gap = clock.to_screen((230, 110))
+        cell = clock.to_screen(layout.TIME_FACE.cell_centre(1, 13))
+        for label, (sx, sy) in (("gap", gap), ("cell", cell)):
+            self.assertTrue(
+                px <= sx < px + pw and py <= sy < py + ph,
+                f"{label} point {(sx, sy)} is not over the probe window {(px, py, pw, ph)}",
+            )
+
+        def presses() -> list[tuple[int, int, int]]:
+            text = Path(probe.stdout_path).read_text(errors="replace")
+            return [
+                (int(m[1]), int(m[2]), int(m[3]))
+                for m in re.finditer(
+                    r"ButtonPress event.*?root:\((-?\d+),(-?\d+)\).*?button (\d+)", text, re.S
+                )
+            ]
+
+        # A press on a lit cell (middle button: the clock ignores it, and it
+        # starts no move) stays with the clock; a press in the gap falls
+        # through to the window below. The cell press comes first (the window
+        # manager raises the probe once it is clicked), so by the time the
+        # probe has the gap press it would have had the cell press too.
+        self.desk.click(*cell, button=2)
+        self.desk.click(*gap)
+        self.desk.wait_until(
+            lambda: (*gap, 1) in presses(), what=f"the window below to get the press at {gap}"
+        )
+        self.assertEqual(
+            [p for p in presses() if p[:2] == cell], [], "a press on a lit cell went through the clock"
+        )
+        self.assertIsNone(clock.proc.poll())
+
+    def test_x_button_ends_program_with_success(self) -> None:
+        clock = self.start_clock()
+        shot = self.desk.screenshot()
+        bx, by = clock.to_screen(layout.strip_button_centre("X"))
+        self.assertTrue(
+            layout.is_lit(shot.pixel(bx, by), self.desk.root_rgb), "no X button drawn"
+        )
+        self.desk.click(bx, by)
+        try:
+            code = clock.proc.wait(EXIT_TIMEOUT)
+        except subprocess.TimeoutExpired:
+            self.fail(f"the program still runs {EXIT_TIMEOUT:.0f} s after a click on X")
+        self.assertEqual(code, 0, self.desk.output_of(clock.proc))
+        self.desk.wait_until(
+            lambda: not self.desk.find_windows(TITLE), what="the window to be gone"
+        )
+
+
+if __name__ == "__main__":
+    unittest.main()
