@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QToolButton>
 
@@ -146,6 +147,18 @@ class MainWindowTest : public QObject {
     QVERIFY2(face == expected || face == previous, face.c_str());
     QCOMPARE(DateFace(form.model()),
              QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString());
+  }
+
+  void withoutATrayMinimisingNeverHidesTheWindow() {
+    // Offscreen there is no system tray: a window with no taskbar entry that hid itself
+    // could never be brought back.
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.showMinimized();
+    QTest::qWait(100);
+    QVERIFY(form.isVisible());
   }
 
   void closeButtonEndsTheWindow() {
