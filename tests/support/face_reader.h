@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 
 #include "display/faces.h"
@@ -17,22 +18,16 @@ inline char DigitShown(const MainWindowModel& m, int firstImage) {
   return '?';
 }
 
-// The time face as "HH MM SS".
-inline std::string TimeFace(const MainWindowModel& m) {
+// The digits of a face in pairs, `separator` between the first pairs: the time face
+// as "HH MM SS", the date face as "DD.MM.YYYY".
+inline std::string ReadFace(const MainWindowModel& m, std::span<const int> firsts, char separator) {
   std::string s;
-  for (std::size_t i = 0; i < kTimeDigitFirst.size(); ++i) {
-    if (i == 2 || i == 4) s += ' ';
-    s += DigitShown(m, kTimeDigitFirst[i]);
+  for (std::size_t i = 0; i < firsts.size(); ++i) {
+    if (i == 2 || i == 4) s += separator;
+    s += DigitShown(m, firsts[i]);
   }
   return s;
 }
 
-// The date face as "DD.MM.YYYY".
-inline std::string DateFace(const MainWindowModel& m) {
-  std::string s;
-  for (std::size_t i = 0; i < kDateDigitFirst.size(); ++i) {
-    if (i == 2 || i == 4) s += '.';
-    s += DigitShown(m, kDateDigitFirst[i]);
-  }
-  return s;
-}
+inline std::string TimeFace(const MainWindowModel& m) { return ReadFace(m, kTimeDigitFirst, ' '); }
+inline std::string DateFace(const MainWindowModel& m) { return ReadFace(m, kDateDigitFirst, '.'); }
