@@ -3,9 +3,13 @@
 
 Starts a private Xvfb + openbox, then lumora and xclock side by side, lets both run for
 --seconds and prints CPU use, wake-ups, peak RSS, start-up time and (for lumora) how
-late after each wall-clock second the digits change. The targets are printed with
-PASS/FAIL; the exit status is 0 whatever the figures are, and 1 only when the
-measurement itself broke (a program died, the timing lines never came, ...).
+late after each wall-clock second the digits change. With --mode stopwatch or
+--mode countdown, lumora runs as a clock for --clock-seconds first, is then switched
+through its popup menu and control strip (xdotool) into the stopwatch or a countdown of
+--seconds, and its count is held against the wall clock; CPU and wake-ups are sampled
+the same way for both phases. The targets are printed with PASS/FAIL; the exit status
+is 0 whatever the figures are, and 1 only when the measurement itself broke (a program
+died, the timing lines never came, ...).
 
 Stdlib only. See bench/README.md.
 """
@@ -40,9 +44,14 @@ TARGET_WAKEUPS_PER_S = 1.1
 TARGET_PEAK_RSS_MIB = 40.0
 TARGET_FIRST_FRAME_MS = 150.0
 TARGET_DIGIT_P99_MS = 15.0
+# Targets for the stopwatch and the countdown.
+TARGET_COUNT_OFF_MS = 1000.0  # the stopwatch's count against the time since its start
+TARGET_ALARM_MS = 100.0  # the countdown's zero against the seconds it was set to
 
 FIRST_FRAME_RE = re.compile(r"lumora\.timing: first-frame epoch_ms=(\d+)")
 CLOCK_FRAME_RE = re.compile(r"lumora\.timing: clock-frame epoch_ms=(\d+) second=(-?\d+)")
+COUNT_RE = re.compile(r"lumora\.timing: (stopwatch|countdown)-(start|tick) epoch_ms=(\d+) "
+                      r"elapsed=(-?\d+) remaining=(-?\d+)")
 
 
 class BenchError(Exception):
@@ -184,6 +193,22 @@ def read_vm_hwm_kib(pid: int) -> int | None:
 
 
 @dataclass
+class Memory:
+    rss_kib: int | None  # VmRSS: now
+    hwm_kib: int | None  # VmHWM: the peak so far
+    threads: int | None
+
+
+def read_memory(pid: int) -> Memory:
+    try:
+        status = _read(f"/proc/{pid}/status")
+    except FileNotFoundError as e:
+        raise BenchError(f"process {pid} is gone") from e
+    return Memory(_status_field(status, "VmRSS"), _status_field(status, "VmHWM"),
+                  _status_field(status, "Threads"))
+
+
+@dataclass
 class ThreadDelta:
     tid: int
     name: str
@@ -230,13 +255,41 @@ class Program:
     clock_frames: list[tuple[int, int]] = field(default_factory=list)  # (epoch_ms, second)
     first_frame_seen: threading.Event = field(default_factory=threading.Event)
     screen: list[tuple[int, str]] = field(default_factory=list)  # (epoch second, picture hash)
+    count_lines: list[CountLine] = field(default_factory=list)
+    count_changed: threading.Condition = field(default_factory=threading.Condition)
+    stderr_closed: bool = False
+
+
+@dataclass
+class CountLine:
+    kind: str  # "stopwatch" or "countdown"
+    event: str  # "start" or "tick"
+    epoch_ms: int
+    elapsed: int
+    remaining: int
 
 
 def read_timing_lines(prog: Program) -> None:
     assert prog.proc.stderr is not None
+    try:
+        _read_timing_lines(prog)
+    finally:
+        with prog.count_changed:
+            prog.stderr_closed = True
+            prog.count_changed.notify_all()
+
+
+def _read_timing_lines(prog: Program) -> None:
     for raw in prog.proc.stderr:
         line = raw.decode("utf-8", errors="replace").rstrip("\n")
         prog.stderr_lines.append((wall_ms(), line))
+        m = COUNT_RE.search(line)
+        if m:
+            with prog.count_changed:
+                prog.count_lines.append(CountLine(m.group(1), m.group(2), int(m.group(3)),
+                                                  int(m.group(4)), int(m.group(5))))
+                prog.count_changed.notify_all()
+            continue
         m = CLOCK_FRAME_RE.search(line)
         if m:
             prog.clock_frames.append((int(m.group(1)), int(m.group(2))))
@@ -245,6 +298,22 @@ def read_timing_lines(prog: Program) -> None:
         if m and prog.first_frame_epoch_ms is None:
             prog.first_frame_epoch_ms = int(m.group(1))
             prog.first_frame_seen.set()
+
+
+def wait_for_count_line(prog: Program, wanted, timeout_s: float, since: int = 0) -> CountLine | None:
+    """The first count line from index `since` on for which wanted(line) holds, waiting up
+    to timeout_s for it; None when it did not come (or lumora's stderr closed)."""
+    deadline = time.monotonic() + timeout_s
+    with prog.count_changed:
+        while True:
+            for line in prog.count_lines[since:]:
+                if wanted(line):
+                    return line
+            since = max(since, len(prog.count_lines))
+            left = deadline - time.monotonic()
+            if left <= 0 or prog.stderr_closed:
+                return None
+            prog.count_changed.wait(left)
 
 
 def poll_window_viewable(name_regex: str, env: dict[str, str], timeout_s: float) -> float:
@@ -283,22 +352,130 @@ def grab_hash(rect: tuple[int, int, int, int], env: dict[str, str]) -> str | Non
 
 
 # ---------------------------------------------------------------------------------------
-# Modes. Only the plain clock is measured for now; a stopwatch or countdown run would get
-# its own entry here (how to switch the program into it, which frame lines to read).
+# Modes. The clock runs on its own from the start; the stopwatch and the countdown are
+# reached the way a user does it, through the popup menu and the control strip.
 
 
 @dataclass
 class Mode:
     name: str
-    available: bool
     describe: str
+    default_seconds: float
 
 
 MODES = {
-    "clock": Mode("clock", True, "plain clock, digits change once a second"),
-    "stopwatch": Mode("stopwatch", False, "stopwatch running (not measured yet)"),
-    "countdown": Mode("countdown", False, "countdown running (not measured yet)"),
+    "clock": Mode("clock", "plain clock, digits change once a second", 60.0),
+    "stopwatch": Mode("stopwatch", "stopwatch running, after a clock phase", 600.0),
+    "countdown": Mode("countdown", "countdown to the alarm music, after a clock phase", 600.0),
 }
+
+# Where things are in the window, in client coordinates. The hour-tens digit's right
+# column is lit for 0, 1 and 2, so a right click there always opens the popup menu.
+MENU_CELL = (88, 37)
+MENU_DOWNS = {"countdown": 1, "stopwatch": 2}  # "Таймер" first, "Секундомер" second
+STOPWATCH_START = (64 + 8, 8)  # ">", 17x17 at (64, 0)
+MUSIC_BUTTON = (160 + 8, 8)  # the music note, 17x17 at (160, 0)
+COUNT_BOXES = ((176 + 12, 8), (200 + 12, 8), (224 + 12, 8))  # hours, minutes, seconds; 25x17
+COUNTDOWN_START = (248 + 8, 8)  # ">", 17x17 at (248, 0), enabled once music is open
+POINTER_REST = (5, 795)  # on the root window, away from both programs (screen coordinates)
+
+
+class ClockWindow:
+    """lumora's window, driven with xdotool in client coordinates."""
+
+    def __init__(self, prog: Program, env: dict[str, str]) -> None:
+        self.prog = prog
+        self.env = env
+        r = run_quiet(["xdotool", "search", "--onlyvisible", "--name",
+                       f"^{re.escape(CLOCK_TITLE)}$"], env)
+        ids = r.stdout.split()
+        if len(ids) != 1:
+            raise BenchError(f"expected one window named {CLOCK_TITLE!r}, found {len(ids)}")
+        self.wid = ids[0]
+
+    def _xdotool(self, *argv: str, timeout: float = 10.0) -> str:
+        r = run_quiet(["xdotool", *argv], self.env, timeout=timeout)
+        if r.returncode != 0:
+            raise BenchError(f"xdotool {' '.join(argv)} failed ({r.returncode})")
+        return r.stdout
+
+    def origin(self) -> tuple[int, int]:
+        out = run_quiet(["xwininfo", "-id", self.wid], self.env).stdout
+        x = re.search(r"Absolute upper-left X:\s+(-?\d+)", out)
+        y = re.search(r"Absolute upper-left Y:\s+(-?\d+)", out)
+        if not x or not y:
+            raise BenchError("xwininfo gave no position for the clock's window")
+        return int(x.group(1)), int(y.group(1))
+
+    def click(self, point: tuple[int, int], button: int = 1) -> None:
+        ox, oy = self.origin()
+        self._xdotool("mousemove", "--sync", str(ox + point[0]), str(oy + point[1]),
+                      "click", str(button))
+
+    def park_pointer(self) -> None:
+        """The pointer off the clock, so neither phase has it hovering over a control."""
+        self._xdotool("mousemove", "--sync", *map(str, POINTER_REST))
+
+    def keys(self, *keys: str) -> None:
+        self._xdotool("key", "--delay", "60", *keys)
+
+    def type(self, text: str) -> None:
+        self._xdotool("type", "--delay", "20", text)
+
+    def windows(self) -> set[str]:
+        """The program's viewable windows: the clock and any menu or dialog it shows."""
+        r = run_quiet(["xdotool", "search", "--onlyvisible", "--pid", str(self.prog.proc.pid)],
+                      self.env)
+        return set(r.stdout.split())
+
+    def name_of(self, wid: str) -> str:
+        return run_quiet(["xdotool", "getwindowname", wid], self.env).stdout.strip()
+
+    def extra_windows(self) -> str:
+        return ", ".join(f"{w} {self.name_of(w)!r}" for w in sorted(self.windows() - {self.wid}))
+
+    def choose_menu_item(self, downs: int) -> None:
+        before = self.windows()
+        self.click(MENU_CELL, button=3)
+        wait_until("the popup menu", lambda: self.windows() - before, 10)
+        self.keys(*(["Down"] * downs), "Return")
+        wait_until("the popup menu to close", lambda: not (self.windows() - before), 10)
+
+    def open_music(self, path: Path) -> None:
+        """Opens the file dialog with the music-note button and picks the file in it."""
+        before = self.windows()
+        self.click(MUSIC_BUTTON)
+        dialog = wait_until("the file dialog", lambda: sorted(self.windows() - before), 15)[0]
+        # Typed keys go to the focused window: wait for the dialog to have the focus.
+        wait_until("the file dialog to get the focus",
+                   lambda: run_quiet(["xdotool", "getactivewindow"], self.env).stdout.strip()
+                   == str(int(dialog)), 10)
+        self.type(str(path))
+        self.keys("Return")
+        wait_until("the file dialog to close", lambda: dialog not in self.windows(), 20)
+
+    def fill_box(self, point: tuple[int, int], text: str) -> None:
+        self.click(point)
+        self.keys("ctrl+a")
+        self.type(text)
+
+    def press_start(self, point: tuple[int, int], kind: str, tries: int = 8,
+                    wait_s: float = 3.0) -> CountLine:
+        """Clicks a ">" until its start line comes; the countdown's ">" stays disabled
+        until the music file is open, which the player may still be busy with."""
+        since = len(self.prog.count_lines)
+        for _ in range(tries):
+            self.click(point)
+            line = wait_for_count_line(self.prog, lambda c: c.kind == kind and c.event == "start",
+                                       wait_s, since)
+            if line is not None:
+                return line
+            if self.prog.proc.poll() is not None:
+                raise BenchError(f"lumora exited with {self.prog.proc.returncode}")
+            extra = self.extra_windows()
+            if extra:  # a message box instead of the count
+                raise BenchError(f"no {kind}-start line; lumora shows {extra}")
+        raise BenchError(f"no {kind}-start line after {tries} clicks on its start button")
 
 
 # ---------------------------------------------------------------------------------------
@@ -337,8 +514,13 @@ class Figures:
 
 
 def figures_for(prog: Program) -> Figures:
-    a, b = prog.steady_start, prog.end
-    assert a is not None and b is not None
+    assert prog.steady_start is not None and prog.end is not None
+    return figures_between(prog, prog.steady_start, prog.end)
+
+
+def figures_between(prog: Program, a: ProcSample, b: ProcSample) -> Figures:
+    """CPU and wake-ups from sample a to sample b (the "steady" figures), whole-run CPU
+    up to b, and the peak RSS if it was read into b."""
     steady_s = b.t_mono - a.t_mono
     whole_s = b.t_mono - prog.t0_mono
     threads = thread_deltas(a, b)
@@ -459,11 +641,21 @@ def start_x(children: Children, tmp: Path, base_env: dict[str, str]) -> dict[str
     raise AssertionError("unreachable")
 
 
-def measure(args: argparse.Namespace, children: Children, tmp: Path) -> tuple[Program, Program, dict]:
+def lumora_binary(args: argparse.Namespace) -> Path:
     lumora = Path(args.build_dir) / "lumora"
     if not os.access(lumora, os.X_OK):
         raise BenchError(f"{lumora} is not there; build the program first")
+    return lumora
 
+
+def binary_id(path: Path) -> str:
+    """Which build was measured: the binary's hash and time, taken before it starts."""
+    digest = hashlib.sha1(path.read_bytes()).hexdigest()[:12]
+    built = time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(path.stat().st_mtime))
+    return f"sha1 {digest}, built {built}"
+
+
+def private_env(tmp: Path) -> dict[str, str]:
     home = tmp / "home"
     runtime = tmp / "runtime"
     home.mkdir()
@@ -476,10 +668,34 @@ def measure(args: argparse.Namespace, children: Children, tmp: Path) -> tuple[Pr
         base_env.pop(key, None)
     base_env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
                     XDG_RUNTIME_DIR=str(runtime))
-    env = start_x(children, tmp, base_env)
-    info = {"display": env["DISPLAY"], "load_before": os.getloadavg()}
+    return base_env
 
-    # The clock first, alone, so its start-up is not competing with xclock's.
+
+def start_pulse(children: Children, tmp: Path, env: dict[str, str]) -> str:
+    """A private PulseAudio with a null sink, for the alarm music to play into as on a
+    desktop; returns its server address."""
+    socket = tmp / "pulse.sock"
+    with open(tmp / "pulse.log", "wb") as log:
+        proc = children.start("pulseaudio", [
+            "pulseaudio", "--daemonize=no", "--system=false", "-n", "-F", "/dev/null",
+            "--exit-idle-time=-1", "--disallow-exit", "--disable-shm=yes", "--log-target=stderr",
+            "-L", "module-null-sink sink_name=bench_null rate=44100",
+            "-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1"],
+            env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+    server = f"unix:{socket}"
+
+    def ready() -> bool:
+        if proc.poll() is not None:
+            text = (tmp / "pulse.log").read_text(errors="replace").strip()
+            raise BenchError(f"pulseaudio exited with {proc.returncode}: {text[-300:]}")
+        return run_quiet(["pactl", "-s", server, "info"], env).returncode == 0
+
+    wait_until("pulseaudio", ready, 15)
+    return server
+
+
+def start_lumora(lumora: Path, children: Children, env: dict[str, str]) -> Program:
+    """lumora with its timing lines on; returns once its first frame and window are up."""
     clock_env = dict(env, QT_LOGGING_RULES="lumora.timing.debug=true", QT_QPA_PLATFORM="xcb")
     t0_mono = time.monotonic()
     t0 = wall_ms()
@@ -495,8 +711,11 @@ def measure(args: argparse.Namespace, children: Children, tmp: Path) -> tuple[Pr
     clock.first_frame_ms = clock.first_frame_epoch_ms - t0
     # Its window as xdotool sees it, for comparison with xclock's (measured the same way).
     clock.window_ms = poll_window_viewable(f"^{re.escape(CLOCK_TITLE)}$", env, 20) - t0
+    return clock
 
-    # xclock away from the clock's window (bottom right corner).
+
+def start_xclock(children: Children, env: dict[str, str], tmp: Path) -> Program:
+    """xclock away from the clock's window (bottom right corner)."""
     xclock_log = open(tmp / "xclock.log", "wb")
     try:
         t0_mono = time.monotonic()
@@ -509,6 +728,30 @@ def measure(args: argparse.Namespace, children: Children, tmp: Path) -> tuple[Pr
     xclock = Program("xclock", proc, t0, t0_mono)
     xclock.window_ms = poll_window_viewable("^xclock$", env, 20) - t0
     xclock.at_first_frame = sample_proc(proc.pid)
+    return xclock
+
+
+def check_running(*progs: Program) -> None:
+    for prog in progs:
+        if prog.proc.poll() is not None:
+            raise BenchError(f"{prog.label} exited with {prog.proc.returncode} during the run")
+
+
+def run_until(t_end_mono: float, *progs: Program) -> None:
+    """Sleeps until t_end_mono, checking twice a second that the programs still run."""
+    while (left := t_end_mono - time.monotonic()) > 0:
+        check_running(*progs)
+        time.sleep(min(left, 0.5))
+    check_running(*progs)
+
+
+def measure(args: argparse.Namespace, children: Children, tmp: Path) -> tuple[Program, Program, dict]:
+    lumora = lumora_binary(args)
+    env = start_x(children, tmp, private_env(tmp))
+    info = {"display": env["DISPLAY"], "load_before": os.getloadavg(), "binary": binary_id(lumora)}
+    # The clock first, alone, so its start-up is not competing with xclock's.
+    clock = start_lumora(lumora, children, env)
+    xclock = start_xclock(children, env, tmp)
 
     time.sleep(args.settle)
     for prog in (clock, xclock):
@@ -516,9 +759,7 @@ def measure(args: argparse.Namespace, children: Children, tmp: Path) -> tuple[Pr
     rect = window_rect(f"^{re.escape(CLOCK_TITLE)}$", env) if args.check_screen else None
     t_end = time.monotonic() + args.seconds
     while (left := t_end - time.monotonic()) > 0:
-        for prog in (clock, xclock):
-            if prog.proc.poll() is not None:
-                raise BenchError(f"{prog.label} exited with {prog.proc.returncode} during the run")
+        check_running(clock, xclock)
         if rect is None:
             time.sleep(min(left, 0.5))
             continue
@@ -546,6 +787,23 @@ def measure(args: argparse.Namespace, children: Children, tmp: Path) -> tuple[Pr
     return clock, xclock, info
 
 
+def print_threads(title: str, figs: Figures) -> None:
+    print(title)
+    print(f"  {'tid':>7}  {'name':<16}{'vol':>7}{'nonvol':>8}{'wake/s':>9}{'cpu ms':>9}")
+    for t in figs.threads:
+        rate = (t.voluntary + t.nonvoluntary) / figs.steady_s
+        print(f"  {t.tid:>7}  {t.name:<16}{t.voluntary:>7}{t.nonvoluntary:>8}{rate:>9.2f}"
+              f"{fmt(t.runtime_ms, '.1f'):>9}  {t.note}")
+    print()
+
+
+def print_targets(checks: list[tuple[str, str, bool]]) -> None:
+    print("Targets:")
+    w = max(len(c[0]) for c in checks) + 2
+    for what, value, ok in checks:
+        print(f"  {what:<{w}}{value:>22}   {'PASS' if ok else 'FAIL'}")
+
+
 def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict) -> None:
     fc, fx = figures_for(clock), figures_for(xclock)
     a, b = clock.steady_start, clock.end
@@ -555,8 +813,8 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
     digits = digit_figures(steady_frames)
 
     print(f"lumora benchmark: mode {args.mode}, {MODES[args.mode].describe}")
-    print(f"  binary {Path(args.build_dir) / 'lumora'}; Xvfb {info['display']} 1280x800x24 + openbox; "
-          f"{os.cpu_count()} CPUs, kernel {platform.release()}")
+    print(f"  binary {Path(args.build_dir) / 'lumora'} ({info['binary']})")
+    print(f"  Xvfb {info['display']} 1280x800x24 + openbox; {os.cpu_count()} CPUs, kernel {platform.release()}")
     print("  load average before/after: "
           + " / ".join(" ".join(f"{x:.2f}" for x in info[k]) for k in ("load_before", "load_after")))
     print(f"  steady phase: {fc.steady_s:.1f} s, starting {args.settle:.1f} s after both windows were up")
@@ -583,13 +841,7 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
     print()
 
     for prog, figs in ((clock, fc), (xclock, fx)):
-        print(f"{prog.label} threads, steady phase:")
-        print(f"  {'tid':>7}  {'name':<16}{'vol':>7}{'nonvol':>8}{'wake/s':>9}{'cpu ms':>9}")
-        for t in figs.threads:
-            rate = (t.voluntary + t.nonvoluntary) / figs.steady_s
-            print(f"  {t.tid:>7}  {t.name:<16}{t.voluntary:>7}{t.nonvoluntary:>8}{rate:>9.2f}"
-                  f"{fmt(t.runtime_ms, '.1f'):>9}  {t.note}")
-        print()
+        print_threads(f"{prog.label} threads, steady phase:", figs)
 
     print("lumora digit change after the wall-clock second (clock-frame epoch_ms - second*1000), steady phase:")
     if digits.count:
@@ -655,34 +907,368 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
         ("no skipped or repeated second", f"{len(digits.bad_steps)}",
          digits.count > 0 and not digits.bad_steps),
     ]
-    print("Targets:")
-    w = max(len(c[0]) for c in checks) + 2
-    for what, value, ok in checks:
-        print(f"  {what:<{w}}{value:>22}   {'PASS' if ok else 'FAIL'}")
+    print_targets(checks)
+
+
+# ---------------------------------------------------------------------------------------
+# The stopwatch and the countdown: a clock phase, then the count, measured alike.
+
+
+ALARM_WATCH_S = 2.0  # how long after the countdown's zero the alarm is watched (music: 1 s)
+
+
+@dataclass
+class Phase:
+    name: str
+    start: dict[str, ProcSample]  # by program label
+    end: dict[str, ProcSample]
+
+
+@dataclass
+class CountRun:
+    mode: str
+    seconds: float
+    info: dict
+    clock: Program
+    xclock: Program
+    phases: dict[str, Phase] = field(default_factory=dict)
+    memory: list[tuple[str, Memory]] = field(default_factory=list)
+    start: CountLine | None = None
+    start_index: int = 0
+    zero: CountLine | None = None  # the countdown's tick with remaining 0
+    alarm_stream: str | None = None  # what the sound server saw during the alarm
+
+
+def sample_all(*progs: Program) -> dict[str, ProcSample]:
+    return {prog.label: sample_proc(prog.proc.pid) for prog in progs}
+
+
+def make_alarm(path: Path) -> None:
+    r = subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", str(path), "synth", "1", "sine", "880"],
+                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=30,
+                       check=False)
+    if r.returncode != 0 or not path.is_file():
+        raise BenchError(f"sox could not make the alarm file: {r.stderr.strip()[-300:]}")
+
+
+def hms(seconds: int) -> tuple[int, int, int]:
+    return seconds // 3600, seconds % 3600 // 60, seconds % 60
+
+
+def watch_alarm_stream(server: str, env: dict[str, str], timeout_s: float) -> str | None:
+    """The sound server's playback streams, polled until one shows up (the alarm music)."""
+    deadline = time.monotonic() + timeout_s
+    while time.monotonic() < deadline:
+        out = run_quiet(["pactl", "-s", server, "list", "short", "sink-inputs"], env).stdout.strip()
+        if out:
+            return " | ".join(out.splitlines())
+        time.sleep(0.05)
+    return None
+
+
+def measure_count(args: argparse.Namespace, children: Children, tmp: Path) -> CountRun:
+    lumora = lumora_binary(args)
+    env = start_x(children, tmp, private_env(tmp))
+    info = {"display": env["DISPLAY"], "load_before": os.getloadavg(), "binary": binary_id(lumora)}
+    countdown = args.mode == "countdown"
+    lumora_env = env
+    pulse = None
+    if countdown:
+        alarm_file = tmp / "alarm.wav"
+        make_alarm(alarm_file)
+        if args.pulse:
+            pulse = start_pulse(children, tmp, env)
+            lumora_env = dict(env, PULSE_SERVER=pulse)
+            info["sound"] = "private PulseAudio with a null sink"
+        else:
+            info["sound"] = "no sound server"
+    clock = start_lumora(lumora, children, lumora_env)
+    xclock = start_xclock(children, env, tmp)
+    progs = (clock, xclock)
+    run = CountRun(args.mode, args.seconds, info, clock, xclock)
+    win = ClockWindow(clock, env)
+
+    # Clock phase: the same program in its plain clock mode, as the yardstick.
+    win.park_pointer()
+    time.sleep(args.settle)
+    a = sample_all(*progs)
+    run_until(time.monotonic() + args.clock_seconds, *progs)
+    b = sample_all(*progs)
+    run.phases["clock"] = Phase("clock", a, b)
+    run.memory.append(("clock mode, before any music (end of the clock phase)",
+                       read_memory(clock.proc.pid)))
+
+    win.choose_menu_item(MENU_DOWNS[args.mode])
+    if countdown:
+        run.memory.append(("countdown chosen, no music yet", read_memory(clock.proc.pid)))
+        win.open_music(alarm_file)
+        for point, value in zip(COUNT_BOXES, hms(int(args.seconds))):
+            win.fill_box(point, str(value))
+        start = win.press_start(COUNTDOWN_START, "countdown")
+    else:
+        start = win.press_start(STOPWATCH_START, "stopwatch")
+    win.park_pointer()
+    a = sample_all(*progs)
+    run.start = start
+    run.start_index = clock.count_lines.index(start)
+    if countdown:
+        run.memory.append(("music open (player created), at the countdown start",
+                           read_memory(clock.proc.pid)))
+        if start.remaining != int(args.seconds):
+            raise BenchError(f"the countdown started at {start.remaining} s, "
+                             f"not at the {int(args.seconds)} s typed in")
+
+    # The count phase ends half-way between two ticks: after the stopwatch's tick for
+    # --seconds, or before the countdown's last tick (the alarm is watched on its own).
+    end_s = args.seconds + 0.5 if not countdown else args.seconds - 0.5
+    run_until(time.monotonic() + (start.epoch_ms + end_s * 1000 - wall_ms()) / 1000, *progs)
+    b = sample_all(*progs)
+    run.phases[args.mode] = Phase(args.mode, a, b)
+    if countdown:
+        run.zero = wait_for_count_line(
+            clock, lambda c: c.kind == "countdown" and c.event == "tick" and c.remaining <= 0,
+            30, run.start_index)
+        if run.zero is None:
+            check_running(*progs)
+            raise BenchError("no countdown-tick with remaining=0 within 30 s of its time")
+        if pulse is not None:
+            run.alarm_stream = watch_alarm_stream(pulse, env, ALARM_WATCH_S)
+        run_until(time.monotonic() + (run.zero.epoch_ms + ALARM_WATCH_S * 1000 - wall_ms()) / 1000,
+                  *progs)
+        c = sample_all(*progs)
+        run.phases["alarm"] = Phase("alarm", b, c)
+        run.memory.append((f"{ALARM_WATCH_S:.0f} s after the alarm started", read_memory(clock.proc.pid)))
+    for prog in progs:
+        last = list(run.phases.values())[-1].end[prog.label]
+        last.vm_hwm_kib = read_vm_hwm_kib(prog.proc.pid)
+    info["load_after"] = os.getloadavg()
+    for prog in (xclock, clock):
+        children.stop(prog.proc)
+    return run
+
+
+@dataclass
+class Drift:
+    count: int  # seconds counted (stopwatch: elapsed; countdown: set - remaining)
+    off_ms: int  # (tick epoch - start epoch) - count * 1000
+
+
+def drift_summary(drifts: list[Drift]) -> list[str]:
+    if not drifts:
+        return ["  no ticks"]
+    worst = max(drifts, key=lambda d: abs(d.off_ms))
+    offs = sorted(float(d.off_ms) for d in drifts)
+    steps = [b.count - a.count for a, b in zip(drifts, drifts[1:])]
+    bad = [(a.count, b.count) for a, b in zip(drifts, drifts[1:]) if b.count - a.count != 1]
+    lines = [
+        f"  ticks {len(drifts)}, counts {drifts[0].count} to {drifts[-1].count}; "
+        f"skipped or repeated counts: {len(bad)}"
+        + (" (" + ", ".join(f"{p}->{n}" for p, n in bad[:12]) + ")" if bad else ""),
+        f"  drift, (tick epoch - start epoch) - count*1000: first tick {drifts[0].off_ms:+d} ms "
+        f"(count {drifts[0].count}), last tick {drifts[-1].off_ms:+d} ms (count {drifts[-1].count}), "
+        f"max {worst.off_ms:+d} ms (count {worst.count})",
+        f"  drift over all ticks: min {offs[0]:+.0f}  p50 {percentile(offs, 50):+.0f}  "
+        f"p99 {percentile(offs, 99):+.0f}  max {offs[-1]:+.0f} ms",
+    ]
+    if steps:
+        gaps = sorted(float(b.off_ms - a.off_ms + 1000 * (b.count - a.count))
+                      for a, b in zip(drifts, drifts[1:]))
+        lines.append(f"  time between ticks: min {gaps[0]:.0f}  p50 {percentile(gaps, 50):.0f}  "
+                     f"max {gaps[-1]:.0f} ms")
+    return lines
+
+
+def mib(kib: int | None) -> str:
+    return fmt(kib / 1024.0 if kib is not None else None, ".1f")
+
+
+def report_count(args: argparse.Namespace, run: CountRun) -> None:
+    clock, xclock, info = run.clock, run.xclock, run.info
+    assert run.start is not None
+    countdown = run.mode == "countdown"
+    count_phase = run.phases[run.mode]
+    figs = {(name, prog.label): figures_between(prog, ph.start[prog.label], ph.end[prog.label])
+            for name, ph in run.phases.items() for prog in (clock, xclock)}
+
+    print(f"lumora benchmark: mode {run.mode}, {MODES[run.mode].describe}")
+    print(f"  binary {Path(args.build_dir) / 'lumora'} ({info['binary']})")
+    print(f"  Xvfb {info['display']} 1280x800x24 + openbox; {os.cpu_count()} CPUs, kernel {platform.release()}")
+    print("  load average before/after: "
+          + " / ".join(" ".join(f"{x:.2f}" for x in info[k]) for k in ("load_before", "load_after")))
+    if countdown:
+        h, m, s = hms(int(run.seconds))
+        print(f"  sound: {info['sound']}; alarm music: 1 s sine, 880 Hz (sox)")
+        how = f'"Таймер", music file picked in the dialog, {h}/{m}/{s} typed in, ">"'
+    else:
+        how = '"Секундомер", ">"'
+    print(f"  clock phase: {figs[('clock', 'lumora')].steady_s:.1f} s, starting {args.settle:.1f} s "
+          f"after both windows were up; then {how}")
+    print(f"  {run.mode} phase: {figs[(run.mode, 'lumora')].steady_s:.1f} s from just after the "
+          f"{run.mode}-start line"
+          + (" to half a second before the alarm was due" if countdown else ""))
+    print()
+
+    cols = [("clock", "lumora"), (run.mode, "lumora"), ("clock", "xclock"), (run.mode, "xclock")]
+    heads = [f"{p} {n}" for n, p in cols]
+    rows = [
+        ("phase length (s)", [fmt(figs[c].steady_s, ".1f") for c in cols]),
+        ("CPU s in the phase (stat)",
+         [fmt(cpu_s(run.phases[n].end[p].cpu_ticks - run.phases[n].start[p].cpu_ticks)) for n, p in cols]),
+        ("CPU % (stat)", [fmt(figs[c].cpu_steady_pct, ".3f") for c in cols]),
+        ("CPU %, ns-exact (schedstat)", [fmt(figs[c].cpu_steady_precise_pct, ".3f") for c in cols]),
+        ("wake-ups/s (all threads)", [fmt(figs[c].wakeups_per_s) for c in cols]),
+    ]
+    w = max(len(r[0]) for r in rows) + 2
+    cw = max(len(h) for h in heads) + 2
+    print(f"{'':<{w}}" + "".join(f"{h:>{cw}}" for h in heads))
+    for label, values in rows:
+        print(f"{label:<{w}}" + "".join(f"{v:>{cw}}" for v in values))
+    print(f"(CPU from utime+stime in /proc/PID/stat, {1000 // CLK_TCK} ms resolution; "
+          "wake-ups = voluntary + nonvoluntary context switches over /proc/PID/task/*)")
+    print()
+    print_threads("lumora threads, clock phase:", figs[("clock", "lumora")])
+    print_threads(f"lumora threads, {run.mode} phase:", figs[(run.mode, "lumora")])
+
+    print("lumora memory:")
+    for what, mem in run.memory:
+        print(f"  {what + ':':<58} VmRSS {mib(mem.rss_kib):>6} MiB   VmHWM {mib(mem.hwm_kib):>6} MiB"
+              f"   threads {fmt(mem.threads, 'd')}")
+    print(f"  xclock peak RSS, VmHWM: "
+          f"{mib(list(run.phases.values())[-1].end['xclock'].vm_hwm_kib)} MiB")
+    print()
+
+    start = run.start
+    later = clock.count_lines[run.start_index:]
+    starts = [c for c in later if c.kind == run.mode and c.event == "start"]
+    end_ms = count_phase.end["lumora"].t_wall_ms
+    in_phase_frames = [f for f in clock.clock_frames
+                       if count_phase.start["lumora"].t_wall_ms <= f[0] <= end_ms]
+    if countdown:
+        assert run.zero is not None
+        zero_i = later.index(run.zero)
+        ticks = [c for c in later[:zero_i + 1] if c.kind == "countdown" and c.event == "tick"]
+        drifts = [Drift(start.remaining - t.remaining, t.epoch_ms - start.epoch_ms
+                        - (start.remaining - t.remaining) * 1000) for t in ticks]
+        after_zero = [c for c in later[zero_i + 1:] if c.kind == "countdown"]
+        zero_late = run.zero.epoch_ms - start.epoch_ms - start.remaining * 1000
+        print("Countdown against the wall clock:")
+        print(f"  countdown-start at +{start.epoch_ms - clock.t0_wall_ms:.0f} ms of the run, "
+              f"remaining={start.remaining}" + (f"; {len(starts)} start lines" if len(starts) > 1 else ""))
+        for line in drift_summary(drifts):
+            print(line)
+        print(f"  remaining=0 (alarm started) {(run.zero.epoch_ms - start.epoch_ms) / 1000:.3f} s after "
+              f"the countdown-start line: {zero_late:+d} ms against {start.remaining} s")
+        print(f"  countdown lines after the zero (within {ALARM_WATCH_S:.0f} s): {len(after_zero)}")
+        if run.alarm_stream is not None:
+            print(f"  sound server: playback stream seen after the zero: {run.alarm_stream}")
+        elif info["sound"].startswith("private"):
+            print(f"  sound server: no playback stream within {ALARM_WATCH_S:.0f} s of the zero")
+        fa = figs[("alarm", "lumora")]
+        print(f"  alarm ({fa.steady_s:.1f} s from half a second before the zero): "
+              f"lumora CPU {sum(t.runtime_ms or 0.0 for t in fa.threads):.1f} ms "
+              f"(schedstat), {sum(t.voluntary + t.nonvoluntary for t in fa.threads)} wake-ups, "
+              f"threads new/gone: {sum(t.note == 'new' for t in fa.threads)}/"
+              f"{sum(t.note == 'gone' for t in fa.threads)}")
+    else:
+        ticks = [c for c in later if c.kind == "stopwatch" and c.event == "tick" and c.epoch_ms <= end_ms]
+        drifts = [Drift(t.elapsed, t.epoch_ms - start.epoch_ms - t.elapsed * 1000) for t in ticks]
+        shown = ticks[-1].elapsed if ticks else 0
+        since_s = (end_ms - start.epoch_ms) / 1000
+        print("Stopwatch against the wall clock:")
+        print(f"  stopwatch-start at +{start.epoch_ms - clock.t0_wall_ms:.0f} ms of the run"
+              + (f"; {len(starts)} start lines" if len(starts) > 1 else ""))
+        for line in drift_summary(drifts):
+            print(line)
+        print(f"  at the end of the phase, {since_s:.3f} s after the stopwatch-start line, it showed "
+              f"{shown}: {since_s - shown:+.3f} s")
+    print(f"  clock-frame lines during the {run.mode} phase: {len(in_phase_frames)}")
+    other = [line for _, line in clock.stderr_lines if not FIRST_FRAME_RE.search(line)
+             and not CLOCK_FRAME_RE.search(line) and not COUNT_RE.search(line)]
+    if other:
+        print(f"  other stderr lines from lumora: {len(other)}")
+        for line in other[:8]:
+            print(f"    {line}")
+    print()
+
+    fc, fn = figs[("clock", "lumora")], figs[(run.mode, "lumora")]
+    if fc.cpu_steady_precise_pct is not None and fn.cpu_steady_precise_pct is not None:
+        cpu_c, cpu_n, cpu_src = fc.cpu_steady_precise_pct, fn.cpu_steady_precise_pct, "schedstat"
+    else:
+        cpu_c, cpu_n, cpu_src = fc.cpu_steady_pct, fn.cpu_steady_pct, "stat"
+    cpu_check = (f"lumora CPU ({cpu_src}) no more than in the clock phase",
+                 f"{cpu_n:.3f}% vs {cpu_c:.3f}%", cpu_n <= cpu_c)
+    wake_check = ("lumora wake-ups no more than in the clock phase",
+                  f"{fn.wakeups_per_s:.2f}/s vs {fc.wakeups_per_s:.2f}/s",
+                  fn.wakeups_per_s <= fc.wakeups_per_s)
+    one_by_one = ("counted one by one, no skipped or repeated count", f"{len(drifts)} ticks",
+                  bool(drifts) and all(b.count - a.count == 1 for a, b in zip(drifts, drifts[1:]))
+                  and drifts[0].count == 1)
+    if countdown:
+        clock_mem = run.memory[0][1]
+        print_targets([
+            (f"alarm (remaining=0) within {TARGET_ALARM_MS:.0f} ms of {start.remaining} s",
+             f"{zero_late:+d} ms", abs(zero_late) <= TARGET_ALARM_MS),
+            (f"clock-mode peak RSS before music at most {TARGET_PEAK_RSS_MIB:.0f} MiB",
+             f"{mib(clock_mem.hwm_kib)} MiB",
+             clock_mem.hwm_kib is not None and clock_mem.hwm_kib / 1024.0 <= TARGET_PEAK_RSS_MIB),
+            one_by_one,
+        ])
+        print("For comparison (no target for the countdown):")
+        for what, value, ok in (cpu_check, wake_check):
+            print(f"  {what:<50}{value:>26}   {'no worse' if ok else 'worse'}")
+    else:
+        last_off = drifts[-1].off_ms if drifts else None
+        print_targets([
+            (f"count at the last tick within {TARGET_COUNT_OFF_MS / 1000:.0f} s of the time since start",
+             f"{fmt(last_off, '+d')} ms", last_off is not None and abs(last_off) <= TARGET_COUNT_OFF_MS),
+            (f"count at the end within {TARGET_COUNT_OFF_MS / 1000:.0f} s of the time since start",
+             f"{since_s - shown:+.3f} s", bool(ticks) and abs(since_s - shown) * 1000 <= TARGET_COUNT_OFF_MS),
+            one_by_one,
+            cpu_check,
+            wake_check,
+        ])
 
 
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--seconds", type=float, default=60.0,
-                        help="length of the steady phase in seconds (default 60)")
+    parser.add_argument("--seconds", type=float, default=None,
+                        help="length of the steady phase in seconds (clock mode, default 60), "
+                             "of the stopwatch run or the countdown (default 600)")
     parser.add_argument("--build-dir", default=str(REPO / "build"),
                         help="directory holding the built lumora (default <repo>/build)")
     parser.add_argument("--mode", default="clock", choices=sorted(MODES),
-                        help="what the program shows during the run (only clock so far)")
+                        help="what the program shows during the run")
+    parser.add_argument("--clock-seconds", type=float, default=60.0,
+                        help="stopwatch and countdown: length of the clock phase measured "
+                             "first, for comparison (default 60)")
+    parser.add_argument("--no-pulse", dest="pulse", action="store_false",
+                        help="countdown: no private PulseAudio (the player finds no sound server)")
     parser.add_argument("--settle", type=float, default=1.0,
                         help="seconds to wait after both windows are up before the steady phase")
     parser.add_argument("--check-screen", action="store_true",
                         help="also grab the clock's window every second and count the seconds "
                              "whose picture did not change (needs ImageMagick's import)")
     args = parser.parse_args()
-    if not MODES[args.mode].available:
-        print(f"clock_bench: mode {args.mode!r} is not measured yet", file=sys.stderr)
-        return 2
+    if args.seconds is None:
+        args.seconds = MODES[args.mode].default_seconds
     if args.seconds <= 0:
         parser.error("--seconds must be positive")
+    if args.mode != "clock":
+        if args.check_screen:
+            parser.error("--check-screen is for the clock mode only")
+        if args.clock_seconds <= 0:
+            parser.error("--clock-seconds must be positive")
+    if args.mode == "countdown" and (args.seconds != int(args.seconds) or not 2 <= args.seconds < 100 * 3600):
+        parser.error("the countdown takes whole --seconds from 2 to 359999 (99:59:59)")
     tools = ["Xvfb", "openbox", "xdotool", "xprop", "xdpyinfo", "xclock"]
     if args.check_screen:
         tools.append("import")
+    if args.mode != "clock":
+        tools.append("xwininfo")
+    if args.mode == "countdown":
+        tools.append("sox")
+        if args.pulse:
+            tools += ["pulseaudio", "pactl"]
     for tool in tools:
         if shutil.which(tool) is None:
             print(f"clock_bench: {tool} is not installed", file=sys.stderr)
@@ -699,8 +1285,11 @@ def main() -> int:
     children = Children()
     tmp = Path(tempfile.mkdtemp(prefix="lumora-bench-"))
     try:
-        clock, xclock, info = measure(args, children, tmp)
-        report(args, clock, xclock, info)
+        if args.mode == "clock":
+            clock, xclock, info = measure(args, children, tmp)
+            report(args, clock, xclock, info)
+        else:
+            report_count(args, measure_count(args, children, tmp))
         return 0
     except BenchError as e:
         print(f"clock_bench: measurement failed: {e}", file=sys.stderr)

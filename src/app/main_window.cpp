@@ -177,6 +177,9 @@ void TForm1::BuildStrip() {
           [this] { Run([this] { SpeedButton1Click(model_, services_); }); });
   connect(s2, &QToolButton::clicked, this, [this] {
     Run([this] { SpeedButton2Click(model_); });
+    // The count is in: the boxes let go of the keyboard, so no text cursor blinks (and
+    // wakes the program twice a second) for the whole countdown.
+    if (qobject_cast<QLineEdit*>(focusWidget())) focusWidget()->clearFocus();
     LogCount("countdown-start");
   });
   connect(s3, &QToolButton::clicked, this,
