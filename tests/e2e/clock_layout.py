@@ -92,6 +92,28 @@ DATE_FACE = Face(
 # Strip buttons: (x, y, size) in client coordinates, by caption.
 STRIP_BUTTONS = {"X": (-1, 0, 17), "-": (24, 0, 17), "+": (40, 0, 17)}
 
+# Every control of the strip: (x, y, width, height) in client coordinates.
+STRIP_CONTROLS = {
+    # always there (unless the strip is hidden)
+    "close": (-1, 0, 17, 17),  # "X"
+    "shrink": (24, 0, 17, 17),  # "-"
+    "grow": (40, 0, 17, 17),  # "+"
+    # stopwatch mode
+    "stopwatch_start": (64, 0, 17, 17),  # ">"
+    "stopwatch_pause": (80, 0, 17, 17),  # "||"
+    "stopwatch_reset": (96, 0, 17, 17),  # "-"
+    # countdown mode
+    "music": (160, 0, 17, 17),  # the music note: choose the alarm music
+    "hours": (176, 0, 25, 17),
+    "minutes": (200, 0, 25, 17),
+    "seconds": (224, 0, 25, 17),
+    "countdown_start": (248, 0, 17, 17),  # ">"
+    "alarm_stop": (264, 0, 17, 17),  # "--", once a countdown has ended
+}
+ALWAYS_SHOWN_CONTROLS = ("close", "shrink", "grow")
+STOPWATCH_CONTROLS = ("stopwatch_start", "stopwatch_pause", "stopwatch_reset")
+COUNTDOWN_CONTROLS = ("music", "hours", "minutes", "seconds", "countdown_start")
+
 
 def strip_button_centre(caption: str) -> tuple[int, int]:
     """Centre of the part of a strip button that lies inside the client."""

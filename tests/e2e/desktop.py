@@ -649,6 +649,24 @@ class Desktop:
         ).stdout
         return {int(tok) for tok in out.split()}
 
+    def windows_of(self, pid: int) -> set[int]:
+        """Viewable windows of process `pid` at any depth: its managed windows
+        (dialogs, message boxes) as well as its popups."""
+        out = self._run(
+            ["xdotool", "search", "--onlyvisible", "--pid", str(pid)], check=False
+        ).stdout
+        return {int(tok) for tok in out.split()}
+
+    def window_name(self, wid: int) -> str:
+        out = self._run(["xprop", "-id", str(wid), "_NET_WM_NAME", "WM_NAME"], check=False).stdout
+        m = re.search(r'=\s*"(.*)"', out)
+        return m.group(1) if m else ""
+
+    def focused_window(self) -> Optional[int]:
+        """The window with the keyboard focus, or None."""
+        out = self._run(["xdotool", "getwindowfocus"], check=False).stdout.strip()
+        return int(out) if out.isdigit() else None
+
     def window_tree(self) -> list[TreeNode]:
         return parse_window_tree(self._run(["xwininfo", "-root", "-tree"]).stdout)
 
@@ -763,6 +781,10 @@ class Desktop:
     def key(self, *keys: str) -> None:
         """Send key presses (keysym names) to whatever has the keyboard."""
         self.xdotool("key", "--delay", "60", *keys)
+
+    def type_text(self, text: str) -> None:
+        """Type `text` into whatever has the keyboard."""
+        self.xdotool("type", "--delay", "40", text)
 
     def park_pointer(self) -> None:
         """Move the pointer to a corner where nothing of interest lives."""

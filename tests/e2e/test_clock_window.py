@@ -8,7 +8,6 @@ screenshot for the README goes to $LUMORA_BUILD_DIR/screenshot.png (default
 
 from __future__ import annotations
 
-import os
 import re
 import subprocess
 import sys
@@ -17,93 +16,18 @@ import unittest
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-REPO = HERE.parents[1]
 if str(HERE) not in sys.path:
     sys.path.insert(0, str(HERE))
 
 import clock_layout as layout  # noqa: E402
-from desktop import Desktop, WindowInfo, holds_for  # noqa: E402
+from clock_app import MENU_ON_TOP, TIMING_RULES, TITLE, Clock, build_dir, distinct  # noqa: E402
+from desktop import Desktop, holds_for  # noqa: E402
 
-TITLE = "Lumora v3"
 SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
 SKIP_PAGER = "_NET_WM_STATE_SKIP_PAGER"
 ABOVE = "_NET_WM_STATE_ABOVE"
 EXIT_TIMEOUT = 20.0
 README_DESKTOP_RGB = (46, 52, 64)
-
-
-def lumora_bin() -> Path:
-    return Path(os.environ.get("LUMORA_BIN") or REPO / "build" / "lumora")
-
-
-def build_dir() -> Path:
-    return Path(os.environ.get("LUMORA_BUILD_DIR") or REPO / "build")
-
-
-class Clock:
-    """One running instance of the program on a desktop."""
-
-    def __init__(self, desk: Desktop) -> None:
-        binary = lumora_bin()
-        if not (binary.is_file() and os.access(binary, os.X_OK)):
-            raise AssertionError(f"program not built: {binary} (set LUMORA_BIN)")
-        self.desk = desk
-        self.home = desk.fresh_home()  # a first start: no settings file yet
-        self.proc = desk.start_program(binary, env_extra=desk.home_env(self.home))
-        self.wid = desk.wait_until(self._viewable_window, what=f"the {TITLE!r} window to be shown")
-        # Ready once the separator dots (always lit) are painted.
-        desk.wait_until(self._dots_painted, what="the clock face to be painted")
-
-    def _alive(self) -> None:
-        if self.proc.poll() is not None:
-            raise AssertionError(
-                f"the program exited with code {self.proc.returncode}\n"
-                + self.desk.output_of(self.proc)
-            )
-
-    def _viewable_window(self) -> int | None:
-        self._alive()
-        for wid in self.desk.find_windows(TITLE):
-            if self.desk.window_info(wid).viewable:
-                return wid
-        return None
-
-    def _dots_painted(self) -> bool:
-        self._alive()
-        shot = self.desk.screenshot()
-        x, y, _, _ = self.geometry()
-        return all(
-            layout.is_lit(shot.pixel(x + dx, y + dy), self.desk.root_rgb)
-            for dx, dy in map(layout.TIME_FACE.dot_centre, range(len(layout.TIME_FACE.dots)))
-        )
-
-    def window(self) -> int:
-        """The main window's id (looked up again: a window may be recreated)."""
-        self._alive()
-        ids = self.desk.find_windows(TITLE)
-        for wid in ids:
-            if self.desk.window_info(wid).viewable:
-                self.wid = wid
-                return wid
-        if ids:
-            self.wid = ids[0]
-        return self.wid
-
-    def info(self) -> WindowInfo:
-        return self.desk.window_info(self.window())
-
-    def geometry(self) -> tuple[int, int, int, int]:
-        return self.desk.window_geometry(self.window())
-
-    def state(self) -> set[str]:
-        return self.desk.net_wm_state(self.window())
-
-    def to_screen(self, point: tuple[int, int]) -> tuple[int, int]:
-        x, y, _, _ = self.geometry()
-        return x + point[0], y + point[1]
-
-    def stop(self) -> None:
-        Desktop.stop_process(self.proc)
 
 
 def near(actual: tuple[int, ...], expected: tuple[int, ...], tolerance: int = 1) -> bool:
@@ -126,7 +50,7 @@ class ClockWindowTest(unittest.TestCase):
         cls.desk = Desktop(tray=True)
         cls.desk.__enter__()
         cls.addClassCleanup(cls.desk.__exit__, None, None, None)
-        cls.clock = Clock(cls.desk)
+        cls.clock = Clock(cls.desk, env_extra=TIMING_RULES)
         cls.first_geometry = cls.clock.geometry()
         cls.first_state = cls.clock.state()
 
@@ -167,32 +91,8 @@ class ClockWindowTest(unittest.TestCase):
                 f"{what}: window at {last[0] if last else '?'}, expected {expected} (±1)"
             ) from None
 
-    def open_settings_submenu(self) -> set[int]:
-        """Right-click a cell and walk the context menu into "Настройки"."""
-        pid = self.clock.proc.pid
-        before = self.desk.popups(pid)
-        self.desk.click(*self.press_point(digit=3), button=3)
-        self.desk.wait_until(
-            lambda: len(self.desk.popups(pid) - before) == 1,
-            what="the context menu to open after a right click on a cell",
-        )
-        # Таймер, Секундомер, (separator), Настройки -> open it.
-        self.desk.key("Down", "Down", "Down", "Right")
-        self.desk.wait_until(
-            lambda: len(self.desk.popups(pid) - before) == 2,
-            what="the Настройки submenu to open",
-        )
-        return before
-
     def choose_always_on_top(self) -> None:
-        pid = self.clock.proc.pid
-        before = self.open_settings_submenu()
-        # The submenu opens on Настройки цветов; then Убрать кнопки, Звук,
-        # Масштаб, Поверх всех окон.
-        self.desk.key("Down", "Down", "Down", "Down", "Return")
-        self.desk.wait_until(
-            lambda: not (self.desk.popups(pid) - before), what="the menus to close"
-        )
+        self.clock.choose(MENU_ON_TOP)
 
     # -- tests ------------------------------------------------------------
 
@@ -224,6 +124,90 @@ class ClockWindowTest(unittest.TestCase):
                 f"correct readings seen: {sorted(matching_times)}"
             ) from None
         self.save_readme_screenshot()
+
+    def test_every_second_is_shown(self) -> None:
+        # Several screenshots a second for 12 s. Each shows the second the
+        # program last drew (its timing log tells when it drew which), and the
+        # seconds read go up one at a time, none left out and none coming back.
+        # Twelve seconds hold a units digit going 0 -> 1 and 8 -> 9, which only
+        # darken cells.
+        self.desk.wait_until(
+            lambda: self.clock.read().shows_wall_clock(0.5), what="the clock to show the time"
+        )
+        readings = self.clock.sample_until(
+            lambda rs: rs[-1].after - rs[0].before >= 12.5 and len(distinct(rs)) >= 13, timeout=40
+        )
+        drawn = sorted(
+            (e.fields["second"], e.epoch)
+            for e in self.clock.timing_events("clock-frame")
+            if e.epoch >= readings[0].before - 3
+        )
+        self.assertGreaterEqual(len(drawn), 12, "the timing log has too few clock frames")
+        slack = 0.2  # from a frame drawn to the screen showing it
+
+        def face(second: int) -> str:
+            return time.strftime("%H:%M:%S", time.localtime(second))
+
+        def at(moment: float) -> str:
+            return time.strftime("%H:%M:%S", time.localtime(moment)) + f".{int(moment % 1 * 1000):03d}"
+
+        def shown_during(before: float, after: float) -> set[str]:
+            """The faces drawn last at some moment from `before` to `after`."""
+            faces = set()
+            for (second, when), (_, next_when) in zip(drawn, [*drawn[1:], (0, float("inf"))]):
+                if when <= after and next_when + slack > before:
+                    faces.add(face(second))
+            return faces
+
+        wrong = []
+        unreadable_since: float | None = None
+        runs: list[tuple[str, float, float]] = []  # face, its first and last reading's time
+        for r in readings:
+            if "?" in r.time_face:
+                # A screenshot between the shape's change and the paint of a
+                # new second may mix two digits; that may not last.
+                unreadable_since = unreadable_since or r.before
+                if r.after - unreadable_since > 0.5:
+                    lasted = r.after - unreadable_since
+                    wrong.append(f"{r.time_face} for {lasted:.1f} s at {at(r.before)}")
+                continue
+            unreadable_since = None
+            if r.time_face not in shown_during(r.before, r.after) or not r.shows_wall_clock(2.0):
+                drawn_then = sorted(shown_during(r.before, r.after))
+                wrong.append(f"{r.time_face} at {at(r.before)} (drawn: {drawn_then})")
+            if runs and runs[-1][0] == r.time_face:
+                runs[-1] = (r.time_face, runs[-1][1], r.after)
+            else:
+                runs.append((r.time_face, r.before, r.after))
+        self.assertFalse(wrong, f"the screen did not show the second drawn: {wrong[:8]}")
+
+        steps = []
+        second_of = {face(second): second for second, _ in drawn}
+        next_drawn = {second: when for (second, _), (_, when) in zip(drawn, drawn[1:])}
+        when_drawn = dict(drawn)
+        for (face_a, _, _), (face_b, _, _) in zip(runs, runs[1:]):
+            a, b = second_of.get(face_a), second_of.get(face_b)
+            if a is None or b is None:
+                continue  # not drawn: reported above
+            # A second drawn late, and so shown only briefly, may fall between
+            # two screenshots; one that was up all through a screenshot may not.
+            if b - a != 1 and not (
+                b > a
+                and all(
+                    m in when_drawn
+                    and not any(
+                        r.before >= when_drawn[m] + slack and r.after <= next_drawn.get(m, float("inf"))
+                        for r in readings
+                    )
+                    for m in range(a + 1, b)
+                )
+            ):
+                drawn_between = [
+                    (face(m), round(when_drawn[m] % 60, 3)) for m in range(a + 1, b) if m in when_drawn
+                ]
+                steps.append(f"{face_a} -> {face_b} (drawn in between: {drawn_between})")
+        self.assertFalse(steps, f"seconds not shown one by one; read in turn: {[r[0] for r in runs]}")
+        self.assertGreaterEqual(len(runs), 12, f"too few seconds read: {[r[0] for r in runs]}")
 
     def save_readme_screenshot(self) -> None:
         """The window on a calm desktop colour, for the README."""

@@ -1,0 +1,342 @@
+"""The program under test, driven on a `Desktop`: start it, find its window, read
+its faces and strip, walk its popup menu and read its timing log.
+
+The program is $LUMORA_BIN (default <repo>/build/lumora).
+"""
+
+from __future__ import annotations
+
+import dataclasses
+import os
+import re
+import time
+from dataclasses import dataclass
+from pathlib import Path
+from typing import Callable, Mapping, Optional, Sequence
+
+import clock_layout as layout
+from desktop import Desktop, Screenshot, WindowInfo
+
+HERE = Path(__file__).resolve().parent
+REPO = HERE.parents[1]
+
+TITLE = "Lumora v3"
+
+# The timing log the program writes to stderr when asked for.
+TIMING_RULES = {"QT_LOGGING_RULES": "lumora.timing.debug=true"}
+
+# Key strokes through the popup menu, one group per menu level: after each group
+# but the last a submenu has opened. Down from nothing selects the first item;
+# a submenu opens with its first item selected.
+MENU_COUNTDOWN = (("Down", "Return"),)
+MENU_STOPWATCH = (("Down", "Down", "Return"),)
+MENU_HIDE_STRIP = (("Down", "Down", "Down", "Right"), ("Down", "Return"))
+MENU_ON_TOP = (("Down", "Down", "Down", "Right"), ("Down", "Down", "Down", "Down", "Return"))
+
+
+def lumora_bin() -> Path:
+    return Path(os.environ.get("LUMORA_BIN") or REPO / "build" / "lumora")
+
+
+def build_dir() -> Path:
+    return Path(os.environ.get("LUMORA_BUILD_DIR") or REPO / "build")
+
+
+@dataclass(frozen=True)
+class TimingEvent:
+    name: str  # countdown-start, stopwatch-tick, clock-frame, ...
+    epoch_ms: int
+    fields: Mapping[str, int]
+
+    @property
+    def epoch(self) -> float:
+        return self.epoch_ms / 1000.0
+
+
+_TIMING_LINE = re.compile(r"lumora\.timing: (?P<name>[a-z-]+) (?P<fields>(?:\w+=-?\d+ ?)+)$")
+
+
+@dataclass(frozen=True)
+class Reading:
+    """What the time face showed in one screenshot, and when it was taken."""
+
+    before: float  # time.time() just before the screenshot was asked for
+    after: float  # and just after it arrived
+    time_face: str  # "HH:MM:SS", '?' for a digit that is no glyph
+    shot: Optional[Screenshot]  # dropped where many readings are kept
+
+    def shows_wall_clock(self, lag: float = 0.0) -> bool:
+        """The face reads the local time of a moment the screenshot could
+        show: from `lag` seconds before it was asked for to when it arrived."""
+        seconds = range(int(self.before - lag), int(self.after) + 1)
+        return self.time_face in {time.strftime("%H:%M:%S", time.localtime(s)) for s in seconds}
+
+
+def face_seconds(face: str) -> Optional[int]:
+    """Seconds in a face "HH:MM:SS" (a time of day or a count), None when a
+    digit is unreadable."""
+    try:
+        h, m, s = (int(v) for v in face.split(":"))
+    except ValueError:
+        return None
+    return h * 3600 + m * 60 + s
+
+
+def distinct(readings: Sequence[Reading | str]) -> list[str]:
+    """The faces read (readings or faces), each run of equal ones once."""
+    faces: list[str] = []
+    for r in readings:
+        face = r if isinstance(r, str) else r.time_face
+        if not faces or faces[-1] != face:
+            faces.append(face)
+    return faces
+
+
+def widest_gap(readings: Sequence[Reading]) -> float:
+    """The longest stretch between two readings' screenshots."""
+    return max((b.after - a.before for a, b in zip(readings, readings[1:])), default=0.0)
+
+
+class Clock:
+    """One running instance of the program on a desktop."""
+
+    def __init__(self, desk: Desktop, env_extra: Optional[Mapping[str, str]] = None) -> None:
+        binary = lumora_bin()
+        if not (binary.is_file() and os.access(binary, os.X_OK)):
+            raise AssertionError(f"program not built: {binary} (set LUMORA_BIN)")
+        self.desk = desk
+        self.home = desk.fresh_home()  # a first start: no settings file yet
+        env = desk.home_env(self.home)
+        env.update(env_extra or {})
+        self.proc = desk.start_program(binary, env_extra=env)
+        self.wid = desk.wait_until(self._viewable_window, what=f"the {TITLE!r} window to be shown")
+        # Ready once the separator dots (always lit) are painted.
+        desk.wait_until(self._dots_painted, what="the clock face to be painted")
+
+    def _alive(self) -> None:
+        if self.proc.poll() is not None:
+            raise AssertionError(
+                f"the program exited with code {self.proc.returncode}\n"
+                + self.desk.output_of(self.proc)
+            )
+
+    def _viewable_window(self) -> int | None:
+        self._alive()
+        for wid in self.desk.find_windows(TITLE):
+            info = self.desk.window_info(wid)
+            # Message boxes carry the same title; the main window is the big one.
+            if info.viewable and info.width >= 300 and info.height >= 100:
+                return wid
+        return None
+
+    def _dots_painted(self) -> bool:
+        self._alive()
+        shot = self.desk.screenshot()
+        x, y, _, _ = self.geometry()
+        return all(
+            layout.is_lit(shot.pixel(x + dx, y + dy), self.desk.root_rgb)
+            for dx, dy in map(layout.TIME_FACE.dot_centre, range(len(layout.TIME_FACE.dots)))
+        )
+
+    def window(self) -> int:
+        """The main window's id (looked up again: a window may be recreated)."""
+        self._alive()
+        ids = self.desk.find_windows(TITLE)
+        # The window known so far, while it is still there: a message box of the
+        # program has the same title.
+        if self.wid in ids and self.desk.window_info(self.wid).viewable:
+            return self.wid
+        for wid in ids:
+            if self.desk.window_info(wid).viewable:
+                self.wid = wid
+                return wid
+        if ids and self.wid not in ids:
+            self.wid = ids[0]
+        return self.wid
+
+    def info(self) -> WindowInfo:
+        return self.desk.window_info(self.window())
+
+    def geometry(self) -> tuple[int, int, int, int]:
+        return self.desk.window_geometry(self.window())
+
+    def state(self) -> set[str]:
+        return self.desk.net_wm_state(self.window())
+
+    def to_screen(self, point: tuple[int, int]) -> tuple[int, int]:
+        x, y, _, _ = self.geometry()
+        return x + point[0], y + point[1]
+
+    def stop(self) -> None:
+        Desktop.stop_process(self.proc)
+
+    # -- reading the faces and the strip -----------------------------------
+
+    def read(self) -> Reading:
+        """One screenshot and the time face's reading of it."""
+        self._alive()
+        x, y, _, _ = self.geometry()
+        before = time.time()
+        shot = self.desk.screenshot()
+        after = time.time()
+        time_face, _ = layout.read_digits(shot, x, y, self.desk.root_rgb)
+        return Reading(before, after, time_face, shot)
+
+    def wait_time_face(self, wanted: str, timeout: Optional[float] = None) -> Reading:
+        """Poll screenshots until the time face reads `wanted` ("HH:MM:SS")."""
+        seen: list[str] = []
+
+        def look() -> Optional[Reading]:
+            r = self.read()
+            if not seen or seen[-1] != r.time_face:
+                seen.append(r.time_face)
+            return r if r.time_face == wanted else None
+
+        try:
+            return self.desk.wait_until(look, timeout, f"the time face to read {wanted}")
+        except AssertionError as exc:
+            raise AssertionError(f"{exc}; readings seen in turn: {seen[-12:]}") from None
+
+    def sample_until(
+        self, done: Callable[[list[Reading]], object], timeout: float
+    ) -> list[Reading]:
+        """Screenshots as fast as they come until `done(readings so far)`;
+        only the last reading keeps its screenshot."""
+        readings: list[Reading] = []
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if readings:  # only the latest keeps its screenshot
+                readings[-1] = dataclasses.replace(readings[-1], shot=None)
+            readings.append(self.read())
+            if done(readings):
+                return readings
+        raise AssertionError(
+            f"timed out after {timeout:.0f} s; read in turn: {distinct(readings)[-12:]}"
+        )
+
+    def wait_strip(self, shown: Sequence[str], hidden: Sequence[str], what: str) -> None:
+        """Wait until the strip controls `shown` are drawn and the `hidden`
+        ones show the desktop, in one screenshot."""
+        last: dict[str, list[str]] = {}
+
+        def right() -> bool:
+            shot = self.read().shot
+            last["not shown"] = [n for n in shown if not self.strip_shown(shot, n)]
+            last["not hidden"] = [n for n in hidden if not self.strip_hidden(shot, n)]
+            return not last["not shown"] and not last["not hidden"]
+
+        try:
+            self.desk.wait_until(right, what=what)
+        except AssertionError as exc:
+            raise AssertionError(f"{exc}: {last}") from None
+
+    def strip_points(self, name: str) -> list[tuple[int, int]]:
+        """Screen points inside a strip control: its centre and four points
+        near its corners (within the client area)."""
+        x, y, w, h = layout.STRIP_CONTROLS[name]
+        left, top = max(x, 0), max(y, 0)
+        right, bottom = x + w - 1, y + h - 1
+        cx, cy = (left + right) // 2, (top + bottom) // 2
+        inset = [
+            (left + 3, top + 3),
+            (right - 3, top + 3),
+            (left + 3, bottom - 3),
+            (right - 3, bottom - 3),
+        ]
+        wx, wy, _, _ = self.geometry()
+        return [(wx + px, wy + py) for px, py in [(cx, cy), *inset]]
+
+    def strip_shown(self, shot: Screenshot, name: str) -> bool:
+        """True when the control is drawn: none of its points shows the desktop."""
+        return all(
+            layout.is_lit(shot.pixel(px, py), self.desk.root_rgb)
+            for px, py in self.strip_points(name)
+        )
+
+    def strip_hidden(self, shot: Screenshot, name: str) -> bool:
+        """True when the desktop shows through at all of the control's points."""
+        return all(shot.pixel(px, py) == self.desk.root_rgb for px, py in self.strip_points(name))
+
+    def strip_caption_darkness(self, shot: Screenshot, name: str) -> int:
+        """The darkest channel value inside a button, off its border: a caption
+        in black (enabled) is far darker than a greyed one (disabled)."""
+        x, y, w, h = layout.STRIP_CONTROLS[name]
+        left, top = max(x, 0) + 3, max(y, 0) + 3
+        right, bottom = x + w - 3, y + h - 3
+        wx, wy, _, _ = self.geometry()
+        return min(
+            min(shot.pixel(wx + px, wy + py))
+            for px in range(left, right)
+            for py in range(top, bottom)
+        )
+
+    def strip_enabled(self, shot: Screenshot, name: str) -> bool:
+        return self.strip_shown(shot, name) and self.strip_caption_darkness(shot, name) < 110
+
+    def strip_disabled(self, shot: Screenshot, name: str) -> bool:
+        return self.strip_shown(shot, name) and self.strip_caption_darkness(shot, name) > 150
+
+    def click_strip(self, name: str) -> None:
+        x, y, w, h = layout.STRIP_CONTROLS[name]
+        left, top = max(x, 0), max(y, 0)
+        self.desk.click(*self.to_screen(((left + x + w) // 2, (top + y + h) // 2)))
+
+    # -- the popup menu ----------------------------------------------------
+
+    def menu_point(self) -> tuple[int, int]:
+        """A point on a cell that is lit whatever the time face shows."""
+        return self.to_screen(layout.TIME_FACE.cell_centre(3, min(layout.ALWAYS_LIT)))
+
+    def open_menu(self) -> set[int]:
+        """Right-click a cell and wait for the popup menu; the program's
+        popups from before are returned."""
+        pid = self.proc.pid
+        before = self.desk.popups(pid)
+        self.desk.click(*self.menu_point(), button=3)
+        self.desk.wait_until(
+            lambda: len(self.desk.popups(pid) - before) == 1,
+            what="the context menu to open after a right click on a cell",
+        )
+        return before
+
+    def choose(self, path: Sequence[Sequence[str]]) -> None:
+        """Open the popup menu and pick an item by keys (see MENU_*)."""
+        pid = self.proc.pid
+        before = self.open_menu()
+        for level, keys in enumerate(path):
+            self.desk.key(*keys)
+            if level + 1 < len(path):
+                self.desk.wait_until(
+                    lambda: len(self.desk.popups(pid) - before) == level + 2,
+                    what=f"submenu {level + 1} to open",
+                )
+        self.desk.wait_until(
+            lambda: not (self.desk.popups(pid) - before), what="the menus to close"
+        )
+
+    # -- the timing log ----------------------------------------------------
+
+    def timing_events(self, name: Optional[str] = None) -> list[TimingEvent]:
+        """Lines of the timing log so far (the program runs with TIMING_RULES)."""
+        text = Path(self.proc.stderr_path).read_text(errors="replace")  # type: ignore[attr-defined]
+        events = []
+        for line in text.splitlines():
+            m = _TIMING_LINE.search(line.strip())
+            if not m:
+                continue
+            fields = {k: int(v) for k, v in re.findall(r"(\w+)=(-?\d+)", m["fields"])}
+            if name is None or m["name"] == name:
+                events.append(TimingEvent(m["name"], fields.get("epoch_ms", 0), fields))
+        return events
+
+    def wait_timing_event(
+        self, name: str, after: int = 0, timeout: Optional[float] = None
+    ) -> TimingEvent:
+        """The first `name` line beyond the first `after` of them, waiting for it."""
+
+        def look() -> Optional[TimingEvent]:
+            self._alive()
+            events = self.timing_events(name)
+            return events[after] if len(events) > after else None
+
+        return self.desk.wait_until(look, timeout, f"a {name!r} line in the timing log")

@@ -1,0 +1,299 @@
+"""A private PulseAudio server whose only sink is a null sink, recorded.
+
+`PulseSink` starts `pulseaudio` with module-null-sink and the native protocol on
+a socket of its own (in a directory the caller gives), records the sink's
+monitor with parecord into a WAV file, and gives programs the environment that
+sends their sound there (`client_env`). The recording can be read while it
+grows: `Recording` finds where sound starts and ends, on the wall clock.
+Both processes are stopped by their PIDs when the context exits, also when the
+start-up itself went wrong.
+
+Only the Python standard library and pulseaudio, pactl and parecord are used.
+"""
+
+from __future__ import annotations
+
+import array
+import os
+import signal
+import subprocess
+import sys
+import time
+from pathlib import Path
+from typing import Optional
+
+from desktop import Desktop, wait_until
+
+RATE = 44100
+SINK = "nullsink"
+LOUD = 300  # a 10 ms window whose peak reaches this holds sound (about -40 dBFS)
+WINDOW_S = 0.01
+
+
+class Recording:
+    """The sink's monitor as parecord writes it: 16-bit mono WAV, read while it
+    grows (the header's sizes are only fixed when parecord ends, so the length
+    comes from the file's size).
+
+    Frame i of the file was played at about `start + i / RATE` on the wall
+    clock (time.time()); `start` is the latest moment consistent with every
+    look at the file's length, so a sound is never placed earlier than it was.
+    """
+
+    def __init__(self, path: Path) -> None:
+        self.path = path
+        self._data_offset: Optional[int] = None
+        self._channels = 1
+        self._rate = RATE
+        self._start = float("inf")
+        self._peaks = array.array("i")  # peak of each 10 ms window read so far
+        self._crossings = array.array("i")  # sign changes in each such window
+
+    # -- the file -------------------------------------------------------
+
+    def _header(self) -> bool:
+        if self._data_offset is not None:
+            return True
+        try:
+            head = self.path.read_bytes()[:4096]
+        except OSError:
+            return False
+        if len(head) < 12 or head[:4] != b"RIFF" or head[8:12] != b"WAVE":
+            return False
+        at = 12
+        fmt_seen = False
+        while at + 8 <= len(head):
+            kind = head[at : at + 4]
+            size = int.from_bytes(head[at + 4 : at + 8], "little")
+            if kind == b"fmt ":
+                if at + 24 > len(head):
+                    return False
+                tag = int.from_bytes(head[at + 8 : at + 10], "little")
+                self._channels = int.from_bytes(head[at + 10 : at + 12], "little")
+                self._rate = int.from_bytes(head[at + 12 : at + 16], "little")
+                bits = int.from_bytes(head[at + 22 : at + 24], "little")
+                if tag not in (1, 0xFFFE) or bits != 16:
+                    raise AssertionError(f"{self.path}: not 16-bit PCM (tag {tag}, {bits} bits)")
+                fmt_seen = True
+            elif kind == b"data":
+                if not fmt_seen:
+                    return False
+                self._data_offset = at + 8
+                return True
+            at += 8 + size + (size & 1)
+        return False
+
+    def frames(self) -> int:
+        """Frames recorded so far (0 before the header is written)."""
+        now = time.time()
+        if not self._header():
+            return 0
+        assert self._data_offset is not None
+        size = self.path.stat().st_size - self._data_offset
+        count = max(0, size) // (2 * self._channels)
+        self._start = min(self._start, now - count / self._rate)
+        return count
+
+    def _read_windows(self) -> None:
+        """Extend the per-window peaks and zero crossings to what is in the file."""
+        total = self.frames()
+        per = round(self._rate * WINDOW_S)
+        have = len(self._peaks)
+        whole = total // per
+        if whole <= have:
+            return
+        assert self._data_offset is not None
+        with open(self.path, "rb") as f:
+            f.seek(self._data_offset + have * per * 2 * self._channels)
+            blob = f.read((whole - have) * per * 2 * self._channels)
+        samples = array.array("h")
+        samples.frombytes(blob[: len(blob) // 2 * 2])
+        if sys.byteorder != "little":
+            samples.byteswap()
+        if self._channels > 1:
+            samples = samples[:: self._channels]  # the first channel is enough
+        for i in range(0, len(samples) - per + 1, per):
+            chunk = samples[i : i + per]
+            self._peaks.append(max(max(chunk), -min(chunk)))
+            self._crossings.append(sum(1 for a, b in zip(chunk, chunk[1:]) if (a < 0) != (b < 0)))
+
+    # -- the wall clock ------------------------------------------------
+
+    def recorded_until(self) -> float:
+        """Wall-clock time up to which the recording is complete."""
+        frames = self.frames()
+        return self._start + frames / self._rate
+
+    def _time_of_window(self, index: int) -> float:
+        return self._start + index * WINDOW_S
+
+    def _window_at(self, wall: float) -> int:
+        return max(0, int((wall - self._start) / WINDOW_S))
+
+    # -- what was heard ------------------------------------------------
+
+    def first_sound(self, since: float) -> Optional[float]:
+        """Wall-clock time of the first sound at or after `since`, or None."""
+        self._read_windows()
+        for i in range(self._window_at(since), len(self._peaks)):
+            if self._peaks[i] >= LOUD:
+                return self._time_of_window(i)
+        return None
+
+    def last_sound(self, since: float, until: float) -> Optional[float]:
+        """Wall-clock end of the last sound in [since, until), or None."""
+        self._read_windows()
+        last = None
+        for i in range(self._window_at(since), min(self._window_at(until), len(self._peaks))):
+            if self._peaks[i] >= LOUD:
+                last = self._time_of_window(i + 1)
+        return last
+
+    def sound_seconds(self, since: float, until: float) -> float:
+        """How much of [since, until) holds sound, in seconds."""
+        self._read_windows()
+        end = min(self._window_at(until), len(self._peaks))
+        return (
+            sum(1 for i in range(self._window_at(since), end) if self._peaks[i] >= LOUD) * WINDOW_S
+        )
+
+    def pitch(self, since: float, until: float) -> float:
+        """Mean frequency (Hz, from zero crossings) of the sound in [since, until)."""
+        self._read_windows()
+        end = min(self._window_at(until), len(self._peaks))
+        loud = [i for i in range(self._window_at(since), end) if self._peaks[i] >= LOUD]
+        if not loud:
+            return 0.0
+        return sum(self._crossings[i] for i in loud) / (2 * WINDOW_S * len(loud))
+
+    def wait_recorded(self, until: float, timeout: float = 20.0) -> None:
+        """Wait until the recording reaches wall-clock time `until`."""
+        wait_until(lambda: self.recorded_until() >= until, timeout, "the recording to catch up")
+
+
+class PulseSink:
+    """pulseaudio with a null sink, and parecord on its monitor; a context manager."""
+
+    def __init__(self, workdir: Path, timeout: float = 20.0) -> None:
+        self.workdir = Path(workdir)
+        self.timeout = timeout
+        self.socket = self.workdir / "pulse.sock"
+        self.recording = Recording(self.workdir / "sink.wav")
+        self._server: Optional[subprocess.Popen] = None
+        self._recorder: Optional[subprocess.Popen] = None
+        env = {k: v for k, v in os.environ.items() if not k.startswith(("PULSE_", "DBUS_"))}
+        # The server and its clients keep their state here, away from any session.
+        env.update(
+            HOME=str(self.workdir),
+            XDG_RUNTIME_DIR=str(self.workdir),
+            XDG_CONFIG_HOME=str(self.workdir),
+        )
+        self._env = env
+
+    @property
+    def client_env(self) -> dict[str, str]:
+        """Environment entries that make a program play to the null sink."""
+        return {"PULSE_SERVER": f"unix:{self.socket}"}
+
+    def __enter__(self) -> "PulseSink":
+        self.workdir.mkdir(parents=True, exist_ok=True)
+        try:
+            self._start()
+        except BaseException:
+            self._stop()
+            raise
+        return self
+
+    def __exit__(self, *exc_info: object) -> None:
+        self._stop()
+
+    def _spawn(self, name: str, argv: list[str]) -> subprocess.Popen:
+        with open(self.workdir / f"{name}.log", "wb") as log:
+            return subprocess.Popen(
+                argv,
+                env=dict(self._env, **self.client_env),
+                stdin=subprocess.DEVNULL,
+                stdout=log,
+                stderr=log,
+                cwd=self.workdir,
+            )
+
+    def _start(self) -> None:
+        self._server = self._spawn(
+            "pulseaudio",
+            [
+                "pulseaudio",
+                "--system=false",
+                "--daemonize=no",
+                "-n",
+                "-F",
+                "/dev/null",
+                "--exit-idle-time=-1",
+                "--disallow-exit",
+                "--disable-shm=yes",
+                "--log-target=stderr",
+                "-L",
+                f"module-null-sink sink_name={SINK} rate={RATE} norewinds=1",
+                "-L",
+                f"module-native-protocol-unix socket={self.socket} auth-anonymous=1",
+            ],
+        )
+        wait_until(
+            self._server_answers, self.timeout, "the private PulseAudio server and its null sink"
+        )
+        # Mono 16-bit at the sink's rate; a short latency gets the sound into the
+        # file promptly, as it is read while it grows.
+        self._recorder = self._spawn(
+            "parecord",
+            [
+                "parecord",
+                f"--device={SINK}.monitor",
+                "--file-format=wav",
+                "--format=s16le",
+                "--channels=1",
+                f"--rate={RATE}",
+                "--latency-msec=20",
+                str(self.recording.path),
+            ],
+        )
+
+        def recording() -> bool:
+            if self._recorder is not None and self._recorder.poll() is not None:
+                raise AssertionError("parecord ended:\n" + self.log_tail("parecord"))
+            return self.recording.frames() > RATE // 5
+
+        wait_until(recording, self.timeout, "parecord to record the null sink's monitor")
+
+    def _server_answers(self) -> bool:
+        assert self._server is not None
+        if self._server.poll() is not None:
+            raise AssertionError(
+                f"pulseaudio ended with {self._server.returncode}:\n" + self.log_tail("pulseaudio")
+            )
+        sinks = subprocess.run(
+            ["pactl", "list", "short", "sinks"],
+            env=dict(self._env, **self.client_env),
+            stdin=subprocess.DEVNULL,
+            capture_output=True,
+            text=True,
+            timeout=10,
+        )
+        return sinks.returncode == 0 and SINK in sinks.stdout
+
+    def _stop(self) -> None:
+        if self._recorder is not None and self._recorder.poll() is None:
+            # SIGINT lets parecord finish the WAV header.
+            try:
+                os.kill(self._recorder.pid, signal.SIGINT)
+                self._recorder.wait(5)
+            except (ProcessLookupError, subprocess.TimeoutExpired):
+                pass
+        for proc in (self._recorder, self._server):
+            if proc is not None:
+                Desktop.stop_process(proc)
+
+    def log_tail(self, name: str, limit: int = 2000) -> str:
+        try:
+            return (self.workdir / f"{name}.log").read_text(errors="replace")[-limit:]
+        except OSError:
+            return "(no log)"

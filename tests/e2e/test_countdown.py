@@ -1,0 +1,316 @@
+"""End-to-end tests of the countdown mode on a real (virtual) X desktop, with
+real sound: the program plays to a private PulseAudio null sink whose monitor
+is recorded, so the test hears the alarm it raises.
+
+Run from this directory:  python3 -m unittest -v test_countdown
+The program under test is $LUMORA_BIN (default <repo>/build/lumora).
+"""
+
+from __future__ import annotations
+
+import subprocess
+import sys
+import time
+import unittest
+from pathlib import Path
+from typing import Optional
+
+HERE = Path(__file__).resolve().parent
+if str(HERE) not in sys.path:
+    sys.path.insert(0, str(HERE))
+
+import clock_layout as layout  # noqa: E402
+from clock_app import (
+    MENU_COUNTDOWN,
+    TIMING_RULES,
+    Clock,
+    Reading,
+    distinct,
+    face_seconds,
+    widest_gap,
+)  # noqa: E402
+from desktop import Desktop, holds_for  # noqa: E402
+from pulse import RATE, PulseSink  # noqa: E402
+
+ZERO = "00:00:00"
+
+# The alarm: a low tone, then a high one, so the recording tells whether the
+# music was played from its start.
+HEAD_HZ, HEAD_S = 440, 1.0
+BODY_HZ, BODY_S = 1320, 4.0
+ALARM_S = HEAD_S + BODY_S
+
+
+class CountdownTest(unittest.TestCase):
+    """One desktop, sound server and alarm file for all; each test starts (and
+    stops) a clock of its own."""
+
+    desk: Desktop
+    sink: PulseSink
+    music_dir: Path
+    alarm: Path
+
+    @classmethod
+    def setUpClass(cls) -> None:
+        cls.desk = Desktop(tray=False)
+        cls.desk.__enter__()
+        cls.addClassCleanup(cls.desk.__exit__, None, None, None)
+        cls.sink = PulseSink(cls.desk.workdir / "pulse")
+        cls.sink.__enter__()
+        cls.addClassCleanup(cls.sink.__exit__, None, None, None)
+
+        # A lower-case name: the dialog's filter names the kinds in capitals.
+        cls.music_dir = cls.desk.workdir / "music"
+        cls.music_dir.mkdir()
+        cls.alarm = cls.music_dir / "alarm.wav"
+        tones = []
+        for name, hz, seconds in (("head.wav", HEAD_HZ, HEAD_S), ("body.wav", BODY_HZ, BODY_S)):
+            tone = str(cls.desk.workdir / name)
+            mono16 = ("-r", str(RATE), "-c", "1", "-b", "16")
+            cls.sox("-n", *mono16, tone, "synth", str(seconds), "sine", str(hz), "vol", "0.7")
+            tones.append(tone)
+        cls.sox(*tones, str(cls.alarm))
+        # Something the filter leaves out, next to it.
+        (cls.music_dir / "notes.txt").write_text("not music\n")
+
+    @staticmethod
+    def sox(*args: str) -> None:
+        subprocess.run(["sox", *args], check=True, capture_output=True, timeout=60)
+
+    def setUp(self) -> None:
+        self.desk.park_pointer()
+        self.clock = Clock(self.desk, env_extra={**TIMING_RULES, **self.sink.client_env})
+        self.addCleanup(self.clock.stop)
+
+    # -- helpers ----------------------------------------------------------
+
+    def enter_countdown(self) -> None:
+        self.clock.choose(MENU_COUNTDOWN)
+        self.clock.wait_time_face(ZERO)
+        self.clock.wait_strip(
+            shown=layout.ALWAYS_SHOWN_CONTROLS + layout.COUNTDOWN_CONTROLS,
+            hidden=layout.STOPWATCH_CONTROLS + ("alarm_stop",),
+            what="the countdown's strip",
+        )
+
+    def start_enabled(self) -> bool:
+        return self.clock.strip_enabled(self.clock.read().shot, "countdown_start")
+
+    def open_dialog(self) -> int:
+        """Press the music note and wait for the file dialog to take the keyboard."""
+        pid = self.clock.proc.pid
+        before = self.desk.windows_of(pid)
+        self.clock.click_strip("music")
+
+        def dialog() -> Optional[int]:
+            new = [
+                w
+                for w in self.desk.windows_of(pid) - before
+                if self.desk.window_info(w).width > 200
+            ]
+            return new[0] if len(new) == 1 else None
+
+        wid = self.desk.wait_until(dialog, what="the file dialog to open")
+        self.desk.wait_until(
+            lambda: self.desk.focused_window() == wid, what="the file dialog to have the keyboard"
+        )
+        return wid
+
+    def wait_closed(
+        self, wid: int, timeout: Optional[float] = None, what: str = "the window to close"
+    ) -> None:
+        pid = self.clock.proc.pid
+        self.desk.wait_until(lambda: wid not in self.desk.windows_of(pid), timeout, what)
+
+    def choose_alarm_from_list(self) -> None:
+        """Go to the music's folder in the dialog and pick alarm.wav from the
+        files it lists (by typing the start of its name in the list)."""
+        dialog = self.open_dialog()
+        self.desk.type_text(str(self.music_dir))
+        self.desk.key("Return")  # in the folder now
+        self.desk.key("shift+Tab")  # from the file name to the list of files
+        pid = self.clock.proc.pid
+        # The folder is read in the background: try until the list has it.
+        deadline = time.monotonic() + 20
+        while True:
+            self.desk.type_text("alarm")
+            self.desk.key("Return")
+            try:
+                self.wait_closed(dialog, timeout=2)
+                return
+            except AssertionError:
+                if time.monotonic() > deadline:
+                    self.fail(
+                        f"the file dialog did not offer {self.alarm.name} in {self.music_dir}"
+                    )
+                self.assertIn(dialog, self.desk.windows_of(pid))
+
+    def choose_alarm_by_path(self) -> None:
+        dialog = self.open_dialog()
+        self.desk.type_text(str(self.alarm))
+        self.desk.key("Return")
+        self.wait_closed(dialog, what="the file dialog to close on a typed path")
+
+    def fill_box(self, name: str, text: str) -> None:
+        self.clock.click_strip(name)
+        self.desk.type_text(text)
+        # Typed text shows dark in the pale box.
+        self.desk.wait_until(
+            lambda: self.clock.strip_caption_darkness(self.clock.read().shot, name) < 110,
+            what=f"{text!r} to show in the {name} box",
+        )
+
+    # -- tests ------------------------------------------------------------
+
+    def test_countdown_rings_the_chosen_music_and_the_stop_button_silences_it(self) -> None:
+        rec = self.sink.recording
+        self.enter_countdown()
+        self.assertTrue(
+            self.clock.strip_disabled(self.clock.read().shot, "countdown_start"),
+            '">" is not greyed out before any music was chosen',
+        )
+
+        # Without music ">" does nothing.
+        for box, text in (("hours", "0"), ("minutes", "0"), ("seconds", "3")):
+            self.fill_box(box, text)
+        self.clock.click_strip("countdown_start")
+        self.assertTrue(
+            holds_for(lambda: self.clock.read().time_face == ZERO, 1.5),
+            "a countdown ran without music",
+        )
+        self.assertEqual(self.clock.timing_events("countdown-start"), [])
+
+        chosen = time.time()
+        self.choose_alarm_from_list()
+        self.desk.wait_until(self.start_enabled, what='">" enabled once music was chosen')
+
+        clicked = time.time()
+        self.clock.click_strip("countdown_start")
+        sent = time.time()
+        # 00 00 00 until the first tick, then 2, 1 and 0 a second apart; "--"
+        # comes with the 0 (and not before: it was hidden).
+        dashed: list[bool] = []
+
+        def ended(rs: list[Reading]) -> bool:
+            dashed.append(self.clock.strip_shown(rs[-1].shot, "alarm_stop"))
+            return dashed[-1] and rs[-1].time_face == ZERO
+
+        try:
+            readings = self.clock.sample_until(ended, timeout=15)
+        except AssertionError as exc:
+            self.fail(f'{exc}; "--" shown: {any(dashed)}')
+        start = self.clock.wait_timing_event("countdown-start")
+        self.assertEqual(start.fields["remaining"], 3, "the count taken from the boxes 0, 0, 3")
+        self.assertGreaterEqual(start.epoch, clicked - 0.05)
+
+        seen = distinct(readings)
+        dash_index = dashed.index(True)
+        counted = [i for i, r in enumerate(readings) if r.time_face != ZERO]
+        if counted:
+            end_index = counted[-1] + 1  # the first reading of the final 00 00 00
+            self.assertGreaterEqual(dash_index, end_index, '"--" shown before the count ended')
+            remaining = [face_seconds(readings[i].time_face) for i in range(counted[0], end_index)]
+            self.assertNotIn(None, remaining, f"unreadable counts among {seen}")
+            self.assertEqual(
+                remaining, sorted(remaining, reverse=True), f"the count went up: {seen}"
+            )
+            self.assertLessEqual(max(remaining), 2, f"the counts read in turn: {seen}")
+        else:
+            end_index = dash_index
+        end = readings[end_index]
+        # No count shows before it is due: 3 - N seconds after ">".
+        early = [
+            f"{r.time_face} {r.after - start.epoch:.2f} s after"
+            for r in readings[counted[0] if counted else end_index :]
+            if r.after - start.epoch < 3 - (face_seconds(r.time_face) or 0) - 0.1
+        ]
+        self.assertFalse(early, 'counts shown before they were due after ">"')
+        if max(widest_gap(readings), readings[0].before - sent) < 0.8:
+            # Sampled densely enough to see every count: none left out, and
+            # "--" with the 0.
+            self.assertEqual(seen, [ZERO, "00:00:02", "00:00:01", ZERO], "the counts read in turn")
+            self.assertLess(end.before - start.epoch, 4.6, "00:00:00 read long after it was due")
+            self.assertLess(
+                readings[dash_index].before - end.after, 0.5, '"--" came well after the 0'
+            )
+
+        # The alarm is heard about 3 s after ">", and not before: choosing
+        # the music opened it without playing it.
+        self.desk.wait_until(
+            lambda: rec.first_sound(since=chosen), timeout=10, what="the alarm on the sink"
+        )
+        onset = rec.first_sound(since=chosen)
+        assert onset is not None
+        self.assertGreater(onset - start.epoch, 2.5, f'sound {onset - start.epoch:.2f} s after ">"')
+        self.assertLess(onset - start.epoch, 5.0, f'sound {onset - start.epoch:.2f} s after ">"')
+        # From the start of the music: its low tone first.
+        rec.wait_recorded(onset + HEAD_S + 0.4)
+        head = rec.pitch(onset + 0.05, onset + HEAD_S - 0.2)
+        self.assertAlmostEqual(
+            head, HEAD_HZ, delta=60, msg="the first second heard is not the music's start"
+        )
+        self.assertGreater(
+            rec.sound_seconds(onset, onset + HEAD_S + 0.3), HEAD_S, "the alarm broke off"
+        )
+        self.assertAlmostEqual(
+            rec.pitch(onset + HEAD_S + 0.1, onset + HEAD_S + 0.3), BODY_HZ, delta=150
+        )
+
+        # "--" stops the music at once (long before its end) and goes away.
+        self.clock.click_strip("alarm_stop")
+        stopped = time.time()
+        self.clock.wait_strip(shown=(), hidden=("alarm_stop",), what='"--" hidden once pressed')
+        rec.wait_recorded(onset + ALARM_S + 1.0)
+        last = rec.last_sound(since=onset, until=onset + ALARM_S + 1.0)
+        assert last is not None
+        played = (
+            f'the music went on {last - stopped:.2f} s after "--" '
+            f"({last - onset:.2f} s of {ALARM_S:.0f} s played)"
+        )
+        self.assertLess(last - stopped, 1.5, played)
+        self.assertLess(last - onset, ALARM_S - 0.5, played)
+        self.assertEqual(
+            rec.sound_seconds(stopped + 1.5, onset + ALARM_S + 1.0), 0.0, "sound after the stop"
+        )
+        self.assertEqual(self.clock.read().time_face, ZERO)
+
+    def test_a_letter_in_a_box_is_refused_with_a_message(self) -> None:
+        self.enter_countdown()
+        self.choose_alarm_by_path()
+        self.desk.wait_until(self.start_enabled, what='">" enabled once music was chosen')
+        self.fill_box("minutes", "a")
+        self.fill_box("seconds", "2")
+
+        pid = self.clock.proc.pid
+        before = self.desk.windows_of(pid)
+        self.clock.click_strip("countdown_start")
+
+        def message_box() -> Optional[int]:
+            new = [
+                w for w in self.desk.windows_of(pid) - before if self.desk.window_info(w).width > 50
+            ]
+            return new[0] if len(new) == 1 else None
+
+        box = self.desk.wait_until(message_box, what="a message box about the box's text")
+        info = self.desk.window_info(box)
+        self.assertLess(info.width * info.height, 811 * 334, "the new window is no message box")
+        self.assertEqual(self.desk.window_name(box), "Lumora v3")
+
+        self.desk.wait_until(
+            lambda: self.desk.focused_window() == box, what="the message box to have the keyboard"
+        )
+        self.desk.key("Return")
+        self.wait_closed(box, what="the message box to close on Return")
+
+        # No count starts: the face stays at 00 00 00 and nothing ticks.
+        self.assertTrue(
+            holds_for(lambda: self.clock.read().time_face == ZERO, 2.5),
+            f"a count ran after the refusal: {self.clock.read().time_face}",
+        )
+        self.assertEqual(self.clock.timing_events("countdown-tick"), [])
+        self.assertTrue(self.clock.strip_hidden(self.clock.read().shot, "alarm_stop"))
+        self.assertTrue(self.clock.info().viewable)
+
+
+if __name__ == "__main__":
+    unittest.main()
