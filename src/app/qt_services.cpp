@@ -53,12 +53,33 @@ void QtServices::EnsurePlayer() {
     if (ms > playedMs_ && player_->playbackState() == QMediaPlayer::PlayingState) playedMs_ = ms;
   });
   connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus st) {
+    if (st == QMediaPlayer::EndOfMedia && mayPlayAgain_) {
+      mayPlayAgain_ = false;
+      // Qt 6.4 seeks a file it has just loaded to the span from the start to its length,
+      // and when GStreamer does not know the length yet, to an empty span: the music then
+      // ends at once, in silence. Played again from that end, the seek spans the file.
+      if (playedMs_ == 0 && player_->position() <= 0) {
+        player_->play();
+        return;
+      }
+    }
     // Played to its end: the position stays past the start until the next rewind.
     if (st == QMediaPlayer::EndOfMedia) playedMs_ = std::max({playedMs_, player_->duration(), 1LL});
+    if (playWhenLoaded_ && (st == QMediaPlayer::LoadedMedia || st == QMediaPlayer::InvalidMedia)) {
+      playWhenLoaded_ = false;
+      if (st == QMediaPlayer::LoadedMedia) StartPlaying();
+    }
   });
 }
 
+void QtServices::StartPlaying() {
+  mayPlayAgain_ = true;
+  player_->play();
+}
+
 void QtServices::DropPlayer() {
+  playWhenLoaded_ = false;
+  mayPlayAgain_ = false;
   if (!player_) return;
   player_->disconnect(this);
   delete player_;
@@ -71,6 +92,8 @@ void QtServices::SetMusicFileName(const std::string& path) { musicFileName_ = pa
 
 void QtServices::OpenMusic() {
   EnsurePlayer();
+  playWhenLoaded_ = false;
+  mayPlayAgain_ = false;
   player_->stop();  // the file open before is closed and silenced
   player_->setSource(QUrl());
   musicOpen_ = false;
@@ -111,21 +134,27 @@ void QtServices::OpenMusic() {
 void QtServices::RewindMusic() {
   // With no file open (a later choice failed to open) there is nothing to rewind.
   if (!musicOpen_) return;
+  playWhenLoaded_ = false;
+  mayPlayAgain_ = false;
   player_->stop();
   player_->setPosition(0);
   playedMs_ = 0;
 }
 
 void QtServices::PlayMusic() {
-  if (!musicOpen_ || player_->playbackState() == QMediaPlayer::PlayingState) return;
-  // Every play starts from the file loaded afresh. GStreamer's PulseAudio sink goes wrong
-  // when a loaded file waits before playing: the start of the music is lost by as long
-  // as it waited (chosen minutes before the alarm: all of it), and a rewound file at
-  // times stays silent for a minute when played again.
+  if (!musicOpen_ || playWhenLoaded_ || player_->playbackState() == QMediaPlayer::PlayingState) return;
+  // Every play starts from the file loaded afresh, and starts once it has loaded. With
+  // GStreamer's PulseAudio sink a loaded file that waits before playing loses its start by
+  // as long as it waited (chosen minutes before the alarm: all of it), and a rewound file
+  // played again at times stalls in silence.
   const QUrl source = player_->source();
   player_->setSource(QUrl());
+  playWhenLoaded_ = true;
   player_->setSource(source);
-  player_->play();
+  if (playWhenLoaded_ && player_->mediaStatus() == QMediaPlayer::LoadedMedia) {
+    playWhenLoaded_ = false;
+    StartPlaying();
+  }
 }
 
 long long QtServices::MusicPosition() { return musicOpen_ ? playedMs_ : 0; }

@@ -35,6 +35,7 @@ class QtServices : public QObject, public Services {
   QWidget* dialogParent_;
   void EnsurePlayer();
   void DropPlayer();  // the next EnsurePlayer makes a new one
+  void StartPlaying();
 
   QSoundEffect* tick_ = nullptr;
   // The alarm music player, made when music is first chosen (it is heavy).
@@ -43,4 +44,6 @@ class QtServices : public QObject, public Services {
   std::string musicFileName_;
   bool musicOpen_ = false;
   long long playedMs_ = 0;  // how far playing has advanced since the last rewind
+  bool playWhenLoaded_ = false;  // PlayMusic reloaded the file and plays it once loaded
+  bool mayPlayAgain_ = false;    // a play that ends before it began is tried once more
 };

@@ -1,0 +1,336 @@
+// The alarm music player of QtServices against real files and, when run by
+// run_player_test.py, a real sound server: a private PulseAudio whose null sink is
+// recorded, so the test hears what the player plays.
+
+#include <QDir>
+#include <QFile>
+#include <QMediaPlayer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+#include <stdexcept>
+
+#include "app/qt_services.h"
+#include "music_files.h"
+#include "sink_recording.h"
+
+namespace {
+
+constexpr int kDeadlineMs = 20000;
+
+// A clock window's services, as the program makes them.
+struct Rig {
+  QWidget window;
+  QtServices services{&window};
+
+  // The player QtServices made for the music (none before the first OpenMusic).
+  QMediaPlayer* Player() { return services.findChild<QMediaPlayer*>(); }
+
+  void Open(const QString& path) {
+    services.SetMusicFileName(path.toStdString());
+    services.OpenMusic();
+  }
+};
+
+QString Describe(QMediaPlayer* p) {
+  if (!p) return QStringLiteral("no player");
+  return QStringLiteral("playback state %1, media status %2, error %3 \"%4\", position %5, duration %6")
+      .arg(p->playbackState())
+      .arg(p->mediaStatus())
+      .arg(p->error())
+      .arg(p->errorString())
+      .arg(p->position())
+      .arg(p->duration());
+}
+
+}  // namespace
+
+// Runs `call` (a helper that checks with QTest macros) and leaves the test when it failed.
+#define CHECK(call)                             \
+  do {                                          \
+    call;                                       \
+    if (QTest::currentTestFailed()) return;     \
+  } while (false)
+
+class MusicPlayerTest : public QObject {
+  Q_OBJECT
+
+ public:
+  QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
+
+  // Where the recording stands now: sound after this frame was made after this call.
+  qint64 Mark() const { return recording_ ? recording_->Frames() : 0; }
+
+  // At least `ms` of sound reaches the sink after `from`.
+  void ExpectSound(qint64 from, qint64 ms, const QString& what) {
+    if (!recording_) return;
+    QTRY_VERIFY2_WITH_TIMEOUT(recording_->SoundMs(from, recording_->Frames()) >= ms,
+                              qPrintable(QStringLiteral("%1: only %2 ms of sound reached the sink")
+                                             .arg(what)
+                                             .arg(recording_->SoundMs(from, recording_->Frames()))),
+                              kDeadlineMs);
+  }
+
+  // The sound ends soon after `from` and the sink stays silent for the rest of one and a
+  // half seconds; the music under test lasts far longer than that.
+  void ExpectSilenceAfter(qint64 from, const QString& what) {
+    if (!recording_) return;
+    const qint64 span = recording_->FramesFromMs(1500);
+    QTRY_VERIFY_WITH_TIMEOUT(recording_->Frames() >= from + span, kDeadlineMs);
+    const qint64 end = recording_->EndOfSound(from, from + span);
+    const qint64 soundMs = (end - from) * 1000 / recording_->rate();
+    QVERIFY2(soundMs <= 800,
+             qPrintable(QStringLiteral("%1: the sink still had sound %2 ms later").arg(what).arg(soundMs)));
+  }
+
+  // Plays the open file and waits for it to end by itself.
+  void PlayToTheEnd(Rig& rig, const QString& what) {
+    QMediaPlayer* player = rig.Player();
+    QVERIFY(player);
+    const qint64 start = Mark();
+    rig.services.PlayMusic();
+    QTRY_VERIFY2_WITH_TIMEOUT(rig.services.MusicPosition() > 0, qPrintable(Describe(player)), kDeadlineMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(player->mediaStatus() == QMediaPlayer::EndOfMedia &&
+                                  player->playbackState() == QMediaPlayer::StoppedState,
+                              qPrintable(Describe(player)), kDeadlineMs);
+    // The whole second of music reached the sink, give or take its edges.
+    CHECK(ExpectSound(start, 700, what));
+    // Having played to its end, the music is still past its start, and stays there.
+    QTest::qWait(300);
+    const long long ms = rig.services.MusicPosition();
+    QVERIFY2(ms >= 300 && ms <= 5000,
+             qPrintable(QStringLiteral("%1: a one-second tune ended at %2 ms").arg(what).arg(ms)));
+    QVERIFY(rig.services.MusicFileOpen());
+  }
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(dir_.isValid());
+    struct Tone {
+      const char* name;
+      const char* kind;
+      double seconds;
+    };
+    const Tone tones[] = {
+        {"tone.wav", "wav", 1},  {"ALARM.MP3", "mp3", 1}, {"tone.mp2", "mp2", 1},
+        {"tone.aac", "aac", 1},  {"Tone.Ac3", "ac3", 1},  {"tone.mp4", "mp4", 1},
+        {"tone.wma", "wma", 1},  {"long.wav", "wav", 8},  {"LONG.MP3", "mp3", 8},
+    };
+    for (const Tone& t : tones) {
+      const QString error = music_files::MakeTone(Path(t.name), QLatin1String(t.kind), t.seconds);
+      QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+    QVERIFY(music_files::WriteFile(Path("tune.mid"), music_files::MidiTune()));
+    QVERIFY(music_files::WriteFile(Path("Tune.MID"), music_files::MidiTune()));
+
+    // Files no player can take for music.
+    QVERIFY(music_files::WriteFile(Path("noise.mp3"), music_files::Garbage(16384)));
+    QFile wav(Path("tone.wav"));
+    QVERIFY(wav.open(QIODevice::ReadOnly));
+    QVERIFY(music_files::WriteFile(Path("cut.wav"), wav.read(24)));  // breaks off in "fmt "
+    QVERIFY(music_files::WriteFile(Path("notes.MID"), "A4 C5 E5 A5, a quarter second each\n"));
+    QVERIFY(music_files::WriteFile(Path("empty.wma"), QByteArray()));
+    QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("folder.mp3")));
+
+    const QString recordingPath = qEnvironmentVariable("LUMORA_SINK_RECORDING");
+    if (recordingPath.isEmpty()) {
+      qWarning("LUMORA_SINK_RECORDING is not set: the sound itself is not checked "
+               "(run_player_test.py sets up a sound server and records it)");
+      return;
+    }
+    recording_ = std::make_unique<SinkRecording>(recordingPath);
+    QString why;
+    QTRY_VERIFY2_WITH_TIMEOUT(recording_->Open(&why), qPrintable(why), kDeadlineMs);
+  }
+
+  void nothingOpenMeansNothingToDo() {
+    Rig rig;
+    QVERIFY(!rig.services.MusicFileOpen());
+    QCOMPARE(rig.services.MusicPosition(), 0LL);
+    rig.services.SetMusicFileName(Path("tone.wav").toStdString());  // chosen, not opened
+    const qint64 from = Mark();
+    rig.services.RewindMusic();
+    rig.services.PlayMusic();
+    QVERIFY(!rig.services.MusicFileOpen());
+    CHECK(ExpectSilenceAfter(from, QStringLiteral("PlayMusic with no file open")));
+    QCOMPARE(rig.services.MusicPosition(), 0LL);
+  }
+
+  void playsEveryKindToItsEnd_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("wav") << Path("tone.wav");
+    QTest::newRow("mp3, upper-case name") << Path("ALARM.MP3");
+    QTest::newRow("mp2") << Path("tone.mp2");
+    QTest::newRow("aac in ADTS") << Path("tone.aac");
+    QTest::newRow("ac3, mixed-case name") << Path("Tone.Ac3");
+    QTest::newRow("aac in mp4") << Path("tone.mp4");
+    QTest::newRow("wma") << Path("tone.wma");
+    QTest::newRow("midi") << Path("tune.mid");
+    QTest::newRow("midi, upper-case extension") << Path("Tune.MID");
+  }
+
+  void playsEveryKindToItsEnd() {
+    QFETCH(QString, file);
+    Rig rig;
+    try {
+      rig.Open(file);
+    } catch (const std::exception& e) {
+      QFAIL(qPrintable(QStringLiteral("OpenMusic threw: ") + QString::fromUtf8(e.what())));
+    }
+    QVERIFY(rig.services.MusicFileOpen());
+    QCOMPARE(rig.services.MusicPosition(), 0LL);
+    QCOMPARE(rig.Player()->playbackState(), QMediaPlayer::StoppedState);
+
+    CHECK(PlayToTheEnd(rig, file));
+    rig.services.RewindMusic();
+    QCOMPARE(rig.services.MusicPosition(), 0LL);
+    QVERIFY(rig.services.MusicFileOpen());
+  }
+
+  void rewoundMusicPlaysAgain_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("wav") << Path("tone.wav");
+    QTest::newRow("mp3") << Path("ALARM.MP3");
+    QTest::newRow("midi") << Path("tune.mid");
+  }
+
+  // The alarm may go off more than once with the same music.
+  void rewoundMusicPlaysAgain() {
+    QFETCH(QString, file);
+    Rig rig;
+    rig.Open(file);
+    CHECK(PlayToTheEnd(rig, file));
+    rig.services.RewindMusic();
+    QCOMPARE(rig.services.MusicPosition(), 0LL);
+    CHECK(PlayToTheEnd(rig, file + QStringLiteral(" (second time)")));
+    rig.services.RewindMusic();
+    QCOMPARE(rig.services.MusicPosition(), 0LL);
+  }
+
+  void musicChosenLongBeforePlaysInFull_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("wav") << Path("tone.wav");
+    QTest::newRow("mp3") << Path("ALARM.MP3");
+    QTest::newRow("midi") << Path("tune.mid");
+  }
+
+  // The music is chosen well before the alarm goes off: it sits open, then plays in full.
+  void musicChosenLongBeforePlaysInFull() {
+    QFETCH(QString, file);
+    Rig rig;
+    rig.Open(file);
+    QTest::qWait(2000);  // the time it sits open is what this is about
+    QCOMPARE(rig.services.MusicPosition(), 0LL);
+    CHECK(PlayToTheEnd(rig, file));
+  }
+
+  void rewindWhilePlayingStopsTheSound_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("wav") << Path("long.wav");
+    QTest::newRow("mp3") << Path("LONG.MP3");
+  }
+
+  void rewindWhilePlayingStopsTheSound() {
+    QFETCH(QString, file);
+    Rig rig;
+    rig.Open(file);
+    const qint64 start = Mark();
+    rig.services.PlayMusic();
+    QTRY_VERIFY2_WITH_TIMEOUT(rig.services.MusicPosition() >= 300, qPrintable(Describe(rig.Player())),
+                              kDeadlineMs);
+    CHECK(ExpectSound(start, 200, file));
+    QCOMPARE(rig.Player()->playbackState(), QMediaPlayer::PlayingState);
+
+    const qint64 rewound = Mark();
+    rig.services.RewindMusic();
+    QCOMPARE(rig.services.MusicPosition(), 0LL);
+    QCOMPARE(rig.Player()->playbackState(), QMediaPlayer::StoppedState);
+    CHECK(ExpectSilenceAfter(rewound, QStringLiteral("after RewindMusic")));
+    // Nothing the player still had queued moves the position on.
+    QCOMPARE(rig.services.MusicPosition(), 0LL);
+    QVERIFY(rig.services.MusicFileOpen());
+  }
+
+  void openingAnotherFileSilencesThePlayingOne() {
+    Rig rig;
+    rig.Open(Path("long.wav"));
+    const qint64 start = Mark();
+    rig.services.PlayMusic();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.services.MusicPosition() > 0, kDeadlineMs);
+    CHECK(ExpectSound(start, 200, QStringLiteral("long.wav")));
+
+    const qint64 switched = Mark();
+    rig.Open(Path("ALARM.MP3"));
+    QVERIFY(rig.services.MusicFileOpen());
+    QCOMPARE(rig.services.MusicPosition(), 0LL);
+    QCOMPARE(rig.Player()->playbackState(), QMediaPlayer::StoppedState);
+    CHECK(ExpectSilenceAfter(switched, QStringLiteral("after opening another file")));
+    QCOMPARE(rig.services.MusicPosition(), 0LL);
+
+    // What plays now is the one-second file, not the rest of the eight-second one.
+    CHECK(PlayToTheEnd(rig, QStringLiteral("ALARM.MP3 after long.wav")));
+    QVERIFY2(rig.Player()->duration() < 3000, qPrintable(Describe(rig.Player())));
+  }
+
+  void failedOpenLeavesNoFileOpen_data() {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("missing file") << Path("gone.mp3");
+    QTest::newRow("noise named .mp3") << Path("noise.mp3");
+    QTest::newRow("wav cut off in its header") << Path("cut.wav");
+    QTest::newRow("text named .MID") << Path("notes.MID");
+    QTest::newRow("empty .wma") << Path("empty.wma");
+    QTest::newRow("folder named .mp3") << Path("folder.mp3");
+  }
+
+  void failedOpenLeavesNoFileOpen() {
+    QFETCH(QString, file);
+    Rig rig;
+    rig.Open(Path("long.wav"));
+    const qint64 start = Mark();
+    rig.services.PlayMusic();
+    QTRY_VERIFY_WITH_TIMEOUT(rig.services.MusicPosition() > 0, kDeadlineMs);
+    CHECK(ExpectSound(start, 200, QStringLiteral("long.wav")));
+
+    const qint64 failed = Mark();
+    rig.services.SetMusicFileName(file.toStdString());
+    QString message;
+    try {
+      rig.services.OpenMusic();
+    } catch (const std::runtime_error& e) {
+      message = QString::fromUtf8(e.what());
+      QVERIFY2(!message.trimmed().isEmpty(), "OpenMusic threw with no message");
+    }
+    QVERIFY2(!message.isEmpty(), qPrintable(QStringLiteral("OpenMusic took it: ") + Describe(rig.Player())));
+    QVERIFY(!rig.services.MusicFileOpen());
+    QCOMPARE(rig.services.MusicPosition(), 0LL);
+
+    // The file open before was closed by the attempt: nothing is left to rewind or play.
+    try {
+      rig.services.RewindMusic();
+      rig.services.PlayMusic();
+    } catch (const std::exception& e) {
+      QFAIL(qPrintable(QStringLiteral("with no file open it threw: ") + QString::fromUtf8(e.what())));
+    }
+    CHECK(ExpectSilenceAfter(failed, QStringLiteral("after the failed open and PlayMusic")));
+    QVERIFY2(!rig.Player() || rig.Player()->playbackState() == QMediaPlayer::StoppedState,
+             qPrintable(Describe(rig.Player())));
+    QVERIFY(!rig.services.MusicFileOpen());
+    QCOMPARE(rig.services.MusicPosition(), 0LL);
+
+    // A good file opens and plays after the failure.
+    try {
+      rig.Open(Path("ALARM.MP3"));
+    } catch (const std::exception& e) {
+      QFAIL(qPrintable(QStringLiteral("a good file after \"%1\": %2").arg(message, QString::fromUtf8(e.what()))));
+    }
+    CHECK(PlayToTheEnd(rig, QStringLiteral("ALARM.MP3 after a failed open")));
+  }
+
+ private:
+  QTemporaryDir dir_;
+  std::unique_ptr<SinkRecording> recording_;  // none without the test's sound server
+};
+
+QTEST_MAIN(MusicPlayerTest)
+#include "music_player_test.moc"
