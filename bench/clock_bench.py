@@ -496,8 +496,8 @@ def cpu_s(ticks: int) -> float:
     return ticks / CLK_TCK
 
 
-def fmt(v, spec: str = ".2f", missing: str = "n/a") -> str:
-    return missing if v is None else format(v, spec)
+def fmt(v, form: str = ".2f", missing: str = "n/a") -> str:
+    return missing if v is None else format(v, form)
 
 
 @dataclass

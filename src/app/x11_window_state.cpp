@@ -28,8 +28,8 @@ xcb_window_t RootOf(xcb_connection_t* c) {
   return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
-// A client message about `window` to the window manager, as the window manager
-// specification has programs ask for changes of a mapped window.
+// A client message about `window` to the window manager: how a program asks, by the
+// EWMH conventions, for changes of a window that is mapped.
 void SendToWindowManager(xcb_connection_t* c, QWidget* window, const char* type,
                          std::initializer_list<uint32_t> data) {
   xcb_client_message_event_t event{};
