@@ -93,8 +93,8 @@ TForm1::TForm1() : services_(this) {
   });
 
   Run([this] { FormCreate(model_, services_); });
-  // The window takes its place and size from the model once; later syncs move it only
-  // when the model's geometry changes.
+  // The window takes its place from the model once; from then on the model follows the
+  // window's place (drags) and the window follows the model's size.
   setGeometry(model_.Left, model_.Top, model_.ClientWidth, model_.ClientHeight);
 }
 
@@ -317,6 +317,12 @@ void TForm1::showEvent(QShowEvent* event) {
   // the window is mapped (the window manager forgets both when the window is hidden).
   if (!event->spontaneous()) SetWindowStateBeforeMap(this, shownOnTop_);
   QWidget::showEvent(event);
+}
+
+void TForm1::moveEvent(QMoveEvent* event) {
+  QWidget::moveEvent(event);
+  model_.Left = x();
+  model_.Top = y();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

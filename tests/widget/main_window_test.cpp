@@ -96,6 +96,14 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.pos(), before);
   }
 
+  void modelFollowsTheWindowsPlace() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.move(400, 250);  // as a drag leaves it
+    QTRY_COMPARE(std::make_pair(form.model().Left, form.model().Top), std::make_pair(400, 250));
+  }
+
   void stripControlsStandAtTheirPlaces() {
     TForm1 form;
     form.show();
