@@ -496,6 +496,17 @@ def cpu_s(ticks: int) -> float:
     return ticks / CLK_TCK
 
 
+def print_other_stderr(clock, limit: int) -> None:
+    """Print what lumora wrote to stderr besides its timing lines, then a blank line."""
+    timing = (FIRST_FRAME_RE, CLOCK_FRAME_RE, COUNT_RE)
+    other = [line for _, line in clock.stderr_lines if not any(r.search(line) for r in timing)]
+    if other:
+        print(f"  other stderr lines from lumora: {len(other)}")
+        for line in other[:limit]:
+            print(f"    {line}")
+    print()
+
+
 def fmt(v, form: str = ".2f", missing: str = "n/a") -> str:
     return missing if v is None else format(v, form)
 
@@ -879,13 +890,7 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
               f"{len(clock.screen)} grabs, {len(unchanged)} of {pairs} seconds showed the same "
               f"picture as the second before"
               + (": " + " ".join(local_hms(sec) for sec in unchanged[:20]) if unchanged else ""))
-    other = [line for _, line in clock.stderr_lines
-             if not FIRST_FRAME_RE.search(line) and not CLOCK_FRAME_RE.search(line)]
-    if other:
-        print(f"  other stderr lines from lumora: {len(other)}")
-        for line in other[:5]:
-            print(f"    {line}")
-    print()
+    print_other_stderr(clock, limit=5)
 
     # The ns-exact figures when the kernel gives them: over a minute both programs use only
     # a few clock ticks, too coarse to compare.
@@ -1182,13 +1187,7 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
         print(f"  at the end of the phase, {since_s:.3f} s after the stopwatch-start line, it showed "
               f"{shown}: {since_s - shown:+.3f} s")
     print(f"  clock-frame lines during the {run.mode} phase: {len(in_phase_frames)}")
-    other = [line for _, line in clock.stderr_lines if not FIRST_FRAME_RE.search(line)
-             and not CLOCK_FRAME_RE.search(line) and not COUNT_RE.search(line)]
-    if other:
-        print(f"  other stderr lines from lumora: {len(other)}")
-        for line in other[:8]:
-            print(f"    {line}")
-    print()
+    print_other_stderr(clock, limit=8)
 
     fc, fn = figs[("clock", "lumora")], figs[(run.mode, "lumora")]
     if fc.cpu_steady_precise_pct is not None and fn.cpu_steady_precise_pct is not None:

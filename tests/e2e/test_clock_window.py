@@ -47,9 +47,7 @@ class ClockWindowTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls) -> None:
-        cls.desk = Desktop(tray=True)
-        cls.desk.__enter__()
-        cls.addClassCleanup(cls.desk.__exit__, None, None, None)
+        cls.desk = cls.enterClassContext(Desktop(tray=True))
         cls.clock = Clock(cls.desk, env_extra=TIMING_RULES)
         cls.first_geometry = cls.clock.geometry()
         cls.first_state = cls.clock.state()
@@ -400,9 +398,7 @@ class ClockProcessTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls) -> None:
-        cls.desk = Desktop(tray=True)
-        cls.desk.__enter__()
-        cls.addClassCleanup(cls.desk.__exit__, None, None, None)
+        cls.desk = cls.enterClassContext(Desktop(tray=True))
 
     def start_clock(self) -> Clock:
         clock = Clock(self.desk)

@@ -52,12 +52,8 @@ class CountdownTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls) -> None:
-        cls.desk = Desktop(tray=False)
-        cls.desk.__enter__()
-        cls.addClassCleanup(cls.desk.__exit__, None, None, None)
-        cls.sink = PulseSink(cls.desk.workdir / "pulse")
-        cls.sink.__enter__()
-        cls.addClassCleanup(cls.sink.__exit__, None, None, None)
+        cls.desk = cls.enterClassContext(Desktop(tray=False))
+        cls.sink = cls.enterClassContext(PulseSink(cls.desk.workdir / "pulse"))
 
         # A lower-case name: the dialog's filter names the kinds in capitals.
         cls.music_dir = cls.desk.workdir / "music"

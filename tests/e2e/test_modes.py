@@ -44,9 +44,7 @@ class StopwatchTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls) -> None:
-        cls.desk = Desktop(tray=False)
-        cls.desk.__enter__()
-        cls.addClassCleanup(cls.desk.__exit__, None, None, None)
+        cls.desk = cls.enterClassContext(Desktop(tray=False))
 
     def setUp(self) -> None:
         self.desk.park_pointer()
