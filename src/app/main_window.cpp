@@ -198,10 +198,10 @@ void TForm1::BuildMenu() {
   };
   QAction* n1 = item(popupMenu1_, "N1", "Таймер", true);
   QAction* n2 = item(popupMenu1_, "N2", "Секундомер", true);
-  modeGroup_ = new QActionGroup(this);
-  modeGroup_->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  modeGroup_->addAction(n1);
-  modeGroup_->addAction(n2);
+  auto* modeGroup = new QActionGroup(this);
+  modeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+  modeGroup->addAction(n1);
+  modeGroup->addAction(n2);
   popupMenu1_->addSeparator()->setObjectName(QStringLiteral("N3"));
   QMenu* n7 = popupMenu1_->addMenu(QStringLiteral("Настройки"));
   n7->menuAction()->setObjectName(QStringLiteral("N7"));
@@ -284,9 +284,10 @@ void TForm1::ClockTick() {
               static_cast<long long>(QDateTime::currentMSecsSinceEpoch()), lastClockSecond_);
     }
   }
-  if (model_.Timer3.Enabled())
-    timer3_.start(MsUntilNextClockTick(QTime::currentTime().msec()));
+  if (model_.Timer3.Enabled()) ArmClockTick();
 }
+
+void TForm1::ArmClockTick() { timer3_.start(MsUntilNextClockTick(QTime::currentTime().msec())); }
 
 void TForm1::LogCount(const char* event) const {
   qCDebug(lcTiming, "%s epoch_ms=%lld elapsed=%d remaining=%d", event,
@@ -484,7 +485,7 @@ void TForm1::SyncTimers() {
       timer->stop();
     } else if (flag->Starts() != timerStartsSeen_[i]) {  // switched on: a fresh interval
       if (timer == &timer3_)
-        timer->start(MsUntilNextClockTick(QTime::currentTime().msec()));
+        ArmClockTick();
       else
         timer->start();
     }

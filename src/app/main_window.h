@@ -14,7 +14,6 @@
 #include "model/main_window_model.h"
 
 class QAction;
-class QActionGroup;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -58,6 +57,7 @@ class TForm1 : public QWidget {
   void BuildTray();
   void OnMenuItem(QAction* item);
   void ClockTick();
+  void ArmClockTick();  // the next clock tick just after the next wall-clock second
   void LogCount(const char* event) const;  // for the benchmark, when asked for
   void CoolTrayIcon1Click();
   void ShowFromTray();
@@ -86,7 +86,6 @@ class TForm1 : public QWidget {
 
   std::vector<StripBinding> strip_;
   QMenu* popupMenu1_ = nullptr;
-  QActionGroup* modeGroup_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
 
   QTimer timer1_;
