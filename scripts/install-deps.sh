@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins
   libxcb1-dev libgl-dev libgtest-dev
   # alarm music: Qt's GStreamer backend and the codecs for every offered kind

@@ -13,8 +13,6 @@ void FormCreate(MainWindowModel& m, Services& s) {
   if (m.N12) N12Click(m);
 }
 
-void FormClose(MainWindowModel& m, Services& /*s*/) { m.TrayIconEnabled = false; }
-
-void N12Click(MainWindowModel& m) {
-  m.formStyle = m.N12 ? FormStyle::StayOnTop : FormStyle::Normal;
+void FormClose(MainWindowModel& m, Services& /*s*/) {
+  m.TrayIconEnabled = false;
 }

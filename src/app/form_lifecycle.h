@@ -10,6 +10,3 @@ void FormCreate(MainWindowModel& m, Services& s);
 
 // The main window closes: the settings are written, then the tray icon stops reacting.
 void FormClose(MainWindowModel& m, Services& s);
-
-// "Поверх всех окон" chosen: the window stays on top while the item is ticked.
-void N12Click(MainWindowModel& m);

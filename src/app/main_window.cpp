@@ -1,56 +1,32 @@
 #include "app/main_window.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDateTime>
 #include <QLineEdit>
-#include <QLoggingCategory>
 #include <QMenu>
-#include <QMessageBox>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QToolButton>
-#include <QWindow>
-#include <span>
+#include <algorithm>
+#include <map>
+#include <string>
 
 #include "app/form_lifecycle.h"
-#include "app/x11_window_state.h"
 #include "appearance/swatch_pictures.h"
-#include "display/clock_tick.h"
 #include "display/faces.h"
 #include "modes/countdown.h"
 #include "modes/modes.h"
 #include "modes/stopwatch.h"
 
-// Off unless asked for (QT_LOGGING_RULES="lumora.timing.debug=true"): when each frame
-// after a clock tick is painted, and when counting starts and ticks, for measuring the
-// clock, the stopwatch and the countdown against the wall clock.
-Q_LOGGING_CATEGORY(lcTiming, "lumora.timing", QtInfoMsg)
-
 namespace {
-
-constexpr int kFaceCells = 188;  // Image1 to Image188; the rest never show
 
 QFont StripFont(int pixelSize) {
   QFont font(QStringLiteral("MS Sans Serif"));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(pixelSize);
   return font;
-}
-
-QRect RectOf(const Cell& c) { return QRect(c.Left, c.Top, c.Width, c.Height); }
-
-// The union of many rectangles, joined pairwise: several times faster than adding them
-// one by one, which the once-a-second shape update would otherwise spend most time on.
-QRegion UnionOf(std::span<const QRect> rects) {
-  if (rects.empty()) return {};
-  if (rects.size() == 1) return QRegion(rects.front());
-  const std::size_t half = rects.size() / 2;
-  return UnionOf(rects.first(half)).united(UnionOf(rects.subspan(half)));
 }
 
 QIcon ProgramIcon() {
@@ -60,10 +36,21 @@ QIcon ProgramIcon() {
   return icon;
 }
 
+QRect RectOf(const StripControl& c) {
+  return QRect(c.Left, c.Top, c.Width, c.Height);
+}
+
+// The largest window side the window system takes (X11 sizes are 16-bit).
+constexpr int kLargestWindowSide = 32767;
+
 }  // namespace
 
-TForm1::TForm1() : services_(this) {
-  setWindowFlag(Qt::FramelessWindowHint);
+TForm1::TForm1()
+    : services_(this),
+      cellPainter_(SwatchImage),
+      timers_{{{&MainWindowModel::Timer1, &timer1_, 0},
+               {&MainWindowModel::Timer2, &timer2_, 0},
+               {&MainWindowModel::Timer3, &timer3_, 0}}} {
   setWindowTitle(QStringLiteral("Lumora v3"));
   setWindowIcon(ProgramIcon());
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -76,144 +63,186 @@ TForm1::TForm1() : services_(this) {
   BuildMenu();
   BuildTray();
 
+  // Counting ticks keep a 1000 ms rhythm from their start; the clock tick is re-armed
+  // after each tick for just after the next wall-clock second.
   for (QTimer* t : {&timer1_, &timer2_, &timer3_}) t->setTimerType(Qt::PreciseTimer);
   timer1_.setInterval(1000);
   timer2_.setInterval(1000);
   timer3_.setSingleShot(true);
-  connect(&timer3_, &QTimer::timeout, this, &TForm1::ClockTick);
-  systemMoveWatch_.setInterval(30);
-  connect(&systemMoveWatch_, &QTimer::timeout, this, &TForm1::WatchSystemMove);
   connect(&timer1_, &QTimer::timeout, this, [this] {
     Run([this] { Timer1Timer(model_, services_); });
-    LogCount("stopwatch-tick");
+    timing_.Count("stopwatch-tick", model_.ElapsedSeconds, model_.RemainingSeconds);
   });
   connect(&timer2_, &QTimer::timeout, this, [this] {
     Run([this] { Timer2Timer(model_, services_); });
-    LogCount("countdown-tick");
+    timing_.Count("countdown-tick", model_.ElapsedSeconds, model_.RemainingSeconds);
+  });
+  connect(&timer3_, &QTimer::timeout, this, &TForm1::ClockTick);
+
+  connect(&services_.Music(), &MusicPlayer::opened, this, On(MediaPlayer1Opened));
+  connect(&services_.Music(), &MusicPlayer::openFailed, this, [this](const QString& message) {
+    Run([&] { MediaPlayer1OpenFailed(model_, message.toStdString()); });
   });
 
   Run([this] { FormCreate(model_, services_); });
   // The window takes its place from the model once; from then on the model follows the
   // window's place (drags) and the window follows the model's size.
-  setGeometry(model_.Left, model_.Top, model_.ClientWidth, model_.ClientHeight);
+  move(model_.Left, model_.Top);
 }
 
 TForm1::~TForm1() = default;
 
+TForm1::Handler TForm1::On(void (*handler)(MainWindowModel&)) {
+  return [this, handler] { Run([this, handler] { handler(model_); }); };
+}
+
+TForm1::Handler TForm1::On(void (*handler)(MainWindowModel&, Services&)) {
+  return [this, handler] { Run([this, handler] { handler(model_, services_); }); };
+}
+
 // ---------------------------------------------------------------------------------------
-// Building the controls.
+// The controls, from tables.
 
 void TForm1::BuildStrip() {
-  auto button = [this](const char* name) {
-    auto* b = new QPushButton(this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFont(StripFont(11));
-    return b;
+  enum class Kind { Button, SpeedButton, Edit };
+  struct Row {
+    StripControl MainWindowModel::*control;
+    const char* name;
+    Kind kind;
+    Handler handler;
   };
-  auto speedButton = [this](const char* name) {
-    auto* b = new QToolButton(this);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setFont(StripFont(11));
-    b->setAutoRaise(false);
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
-  };
-  auto edit = [this](const char* name) {
-    auto* e = new QLineEdit(this);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setFont(StripFont(8));
-    e->setMaxLength(2);
-    e->setTextMargins(0, 0, 0, 0);
-    e->setContextMenuPolicy(Qt::NoContextMenu);  // the window's own menu opens instead
-    QPalette pal = e->palette();
-    pal.setColor(QPalette::Base, QColor(0xA6, 0xCA, 0xF0));
-    e->setPalette(pal);
-    return e;
+  using M = MainWindowModel;
+  // In keyboard focus order; speed buttons take no focus.
+  const Row rows[] = {
+      {&M::Button1, "Button1", Kind::Button, [this] { close(); }},
+      {&M::Button3, "Button3", Kind::Button, {}},
+      {&M::Button4, "Button4", Kind::Button, {}},
+      {&M::Button2, "Button2", Kind::Button, On(Button2Click)},
+      {&M::Button5, "Button5", Kind::Button, On(Button5Click)},
+      {&M::Button6, "Button6", Kind::Button, On(Button6Click)},
+      {&M::Edit1, "Edit1", Kind::Edit, {}},
+      {&M::Edit2, "Edit2", Kind::Edit, {}},
+      {&M::Edit3, "Edit3", Kind::Edit, {}},
+      {&M::SpeedButton1, "SpeedButton1", Kind::SpeedButton, On(SpeedButton1Click)},
+      {&M::SpeedButton2, "SpeedButton2", Kind::SpeedButton,
+       [this] {
+         On(SpeedButton2Click)();
+         // The count is in: the boxes let go of the keyboard, so no text cursor blinks
+         // (and wakes the program twice a second) for the whole countdown.
+         if (qobject_cast<QLineEdit*>(focusWidget())) focusWidget()->clearFocus();
+       }},
+      {&M::SpeedButton3, "SpeedButton3", Kind::SpeedButton, On(SpeedButton3Click)},
   };
 
-  QPushButton* b1 = button("Button1");
-  QPushButton* b3 = button("Button3");
-  QPushButton* b4 = button("Button4");
-  QPushButton* b2 = button("Button2");
-  QPushButton* b5 = button("Button5");
-  QPushButton* b6 = button("Button6");
-  QLineEdit* e1 = edit("Edit1");
-  QLineEdit* e2 = edit("Edit2");
-  QLineEdit* e3 = edit("Edit3");
-  QToolButton* s1 = speedButton("SpeedButton1");
-  QToolButton* s2 = speedButton("SpeedButton2");
-  QToolButton* s3 = speedButton("SpeedButton3");
-  s1->setIcon(QIcon(QStringLiteral(":/music_note.png")));
-  s1->setIconSize(QSize(16, 16));
-
-  strip_ = {{&MainWindowModel::Button1, b1},      {&MainWindowModel::Button3, b3},
-            {&MainWindowModel::Button4, b4},      {&MainWindowModel::Button2, b2},
-            {&MainWindowModel::Button5, b5},      {&MainWindowModel::Button6, b6},
-            {&MainWindowModel::Edit1, e1},        {&MainWindowModel::Edit2, e2},
-            {&MainWindowModel::Edit3, e3},        {&MainWindowModel::SpeedButton1, s1},
-            {&MainWindowModel::SpeedButton2, s2}, {&MainWindowModel::SpeedButton3, s3}};
-
-  for (std::size_t i = 0; i + 1 < 9; ++i) setTabOrder(strip_[i].widget, strip_[i + 1].widget);
-  for (const StripBinding& s : strip_) {
-    s.widget->installEventFilter(this);
-    const StripControl& c = model_.*s.control;
-    s.widget->setGeometry(c.Left, c.Top, c.Width, c.Height);
-    if (auto* b = qobject_cast<QAbstractButton*>(s.widget)) b->setText(QString::fromStdString(c.Text));
+  QWidget* previous = nullptr;
+  for (const Row& row : rows) {
+    QWidget* w = nullptr;
+    if (row.kind == Kind::Edit) {
+      auto* e = new QLineEdit(this);
+      e->setFont(StripFont(8));
+      e->setMaxLength(2);
+      e->setTextMargins(0, 0, 0, 0);
+      e->setContextMenuPolicy(Qt::NoContextMenu);  // the window's own menu opens instead
+      QPalette pal = e->palette();
+      pal.setColor(QPalette::Base, QColor(0xA6, 0xCA, 0xF0));
+      e->setPalette(pal);
+      connect(e, &QLineEdit::textEdited, this, [this, control = row.control](const QString& t) {
+        (model_.*control).Text = t.toStdString();
+      });
+      w = e;
+    } else {
+      QAbstractButton* b = nullptr;
+      if (row.kind == Kind::Button) {
+        b = new QPushButton(this);
+      } else {
+        auto* t = new QToolButton(this);
+        t->setFocusPolicy(Qt::NoFocus);
+        b = t;
+      }
+      b->setFont(StripFont(11));
+      b->setText(QString::fromStdString((model_.*row.control).Text));
+      if (row.handler) connect(b, &QAbstractButton::clicked, this, row.handler);
+      w = b;
+    }
+    w->setObjectName(QString::fromLatin1(row.name));
+    w->setGeometry(RectOf(model_.*row.control));
+    AddHandle(w);  // press-then-move on any control drags the window
+    if (previous && w->focusPolicy() != Qt::NoFocus) setTabOrder(previous, w);
+    if (w->focusPolicy() != Qt::NoFocus) previous = w;
+    strip_.push_back({row.control, w});
   }
-  for (auto [control, e] : {std::pair{&MainWindowModel::Edit1, e1},
-                            std::pair{&MainWindowModel::Edit2, e2},
-                            std::pair{&MainWindowModel::Edit3, e3}})
-    connect(e, &QLineEdit::textEdited, this,
-            [this, control](const QString& text) { (model_.*control).Text = text.toStdString(); });
-
-  connect(b1, &QPushButton::clicked, this, &QWidget::close);  // "X"
-  connect(b2, &QPushButton::clicked, this, [this] {
-    Run([this] { Button2Click(model_); });
-    LogCount("stopwatch-start");
-  });
-  connect(b5, &QPushButton::clicked, this, [this] { Run([this] { Button5Click(model_); }); });
-  connect(b6, &QPushButton::clicked, this, [this] { Run([this] { Button6Click(model_); }); });
-  connect(s1, &QToolButton::clicked, this,
-          [this] { Run([this] { SpeedButton1Click(model_, services_); }); });
-  connect(s2, &QToolButton::clicked, this, [this] {
-    Run([this] { SpeedButton2Click(model_); });
-    // The count is in: the boxes let go of the keyboard, so no text cursor blinks (and
-    // wakes the program twice a second) for the whole countdown.
-    if (qobject_cast<QLineEdit*>(focusWidget())) focusWidget()->clearFocus();
-    LogCount("countdown-start");
-  });
-  connect(s3, &QToolButton::clicked, this,
-          [this] { Run([this] { SpeedButton3Click(model_, services_); }); });
+  auto* note = findChild<QToolButton*>(QStringLiteral("SpeedButton1"));
+  note->setIcon(QIcon(QStringLiteral(":/music_note.png")));
+  note->setIconSize(QSize(16, 16));
 }
 
 void TForm1::BuildMenu() {
+  enum class Kind { Command, Tick, Separator, Submenu };
+  struct Row {
+    const char* name;
+    const char* caption;
+    const char* parent;  // the submenu it is in; none for the menu itself
+    Kind kind;
+    bool MainWindowModel::*tick;
+    Handler handler;
+  };
+  using M = MainWindowModel;
+  const Row rows[] = {
+      {"N1", "Таймер", nullptr, Kind::Tick, &M::N1, On(N1Click)},
+      {"N2", "Секундомер", nullptr, Kind::Tick, &M::N2, On(N2Click)},
+      {"N3", "-", nullptr, Kind::Separator, nullptr, {}},
+      {"N7", "Настройки", nullptr, Kind::Submenu, nullptr, {}},
+      {"N4", "Настройки цветов", "N7", Kind::Tick, &M::N4, {}},
+      {"N6", "Убрать кнопки", "N7", Kind::Tick, &M::N6, On(N6Click)},
+      {"N5", "Звук", "N7", Kind::Tick, &M::N5,
+       [this] {
+         if (model_.N5) services_.PrepareTickSound();
+       }},
+      {"N9", "Масштаб", "N7", Kind::Submenu, nullptr, {}},
+      {"N10", " +", "N9", Kind::Command, nullptr, {}},
+      {"N11", " -", "N9", Kind::Command, nullptr, {}},
+      {"N12", "Поверх всех окон", "N7", Kind::Tick, &M::N12, On(N12Click)},
+      {"N8", "Выход", nullptr, Kind::Command, nullptr, [this] { close(); }},
+  };
+
   popupMenu1_ = new QMenu(this);
   popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
-  auto item = [this](QMenu* menu, const char* name, const char* caption, bool checkable) {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromLatin1(name));
-    a->setCheckable(checkable);
-    connect(a, &QAction::triggered, this, [this, a] { OnMenuItem(a); });
-    return a;
-  };
-  QAction* n1 = item(popupMenu1_, "N1", "Таймер", true);
-  QAction* n2 = item(popupMenu1_, "N2", "Секундомер", true);
-  auto* modeGroup = new QActionGroup(this);
-  modeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
-  modeGroup->addAction(n1);
-  modeGroup->addAction(n2);
-  popupMenu1_->addSeparator()->setObjectName(QStringLiteral("N3"));
-  QMenu* n7 = popupMenu1_->addMenu(QStringLiteral("Настройки"));
-  n7->menuAction()->setObjectName(QStringLiteral("N7"));
-  item(n7, "N4", "Настройки цветов", true);
-  item(n7, "N6", "Убрать кнопки", true);
-  item(n7, "N5", "Звук", true);
-  QMenu* n9 = n7->addMenu(QStringLiteral("Масштаб"));
-  n9->menuAction()->setObjectName(QStringLiteral("N9"));
-  item(n9, "N10", " +", false);
-  item(n9, "N11", " -", false);
-  item(n7, "N12", "Поверх всех окон", true);
-  item(popupMenu1_, "N8", "Выход", false);
+  std::map<std::string, QMenu*> menus;
+  for (const Row& row : rows) {
+    QMenu* in = row.parent ? menus.at(row.parent) : popupMenu1_;
+    const QString caption = QString::fromUtf8(row.caption);
+    QAction* a = nullptr;
+    switch (row.kind) {
+      case Kind::Separator:
+        a = in->addSeparator();
+        break;
+      case Kind::Submenu: {
+        QMenu* sub = in->addMenu(caption);
+        menus[row.name] = sub;
+        a = sub->menuAction();
+        break;
+      }
+      case Kind::Command:
+      case Kind::Tick:
+        a = in->addAction(caption);
+        break;
+    }
+    a->setObjectName(QString::fromLatin1(row.name));
+    if (row.kind == Kind::Tick) {
+      // The menu only shows the tick; the model holds it and flips it on a click.
+      a->setCheckable(true);
+      ticks_.push_back({row.tick, a});
+      connect(a, &QAction::triggered, this, [this, tick = row.tick, handler = row.handler] {
+        FlipMenuTick(model_, tick);
+        if (handler)
+          handler();
+        else
+          Sync();
+      });
+    } else if (row.handler) {
+      connect(a, &QAction::triggered, this, row.handler);
+    }
+  }
 }
 
 QAction* TForm1::MenuItem(const char* name) const {
@@ -233,66 +262,26 @@ void TForm1::BuildTray() {
 // ---------------------------------------------------------------------------------------
 // Events into handlers.
 
-void TForm1::Run(const std::function<void()>& handler) {
+bool TForm1::Run(const std::function<void()>& handler) {
+  std::string failure;
   try {
     handler();
   } catch (const std::exception& e) {
-    Sync();  // what the handler changed before it failed stands
-    QMessageBox::critical(this, QStringLiteral("Lumora v3"), QString::fromUtf8(e.what()));
+    failure = e.what();
+    if (failure.empty()) failure = "?";
   }
-  Sync();
-}
-
-void TForm1::OnMenuItem(QAction* item) {
-  // The item has already flipped its own tick (and the radio pair its partner's).
-  model_.N1 = MenuItem("N1")->isChecked();
-  model_.N2 = MenuItem("N2")->isChecked();
-  model_.N4 = MenuItem("N4")->isChecked();
-  model_.N5 = MenuItem("N5")->isChecked();
-  model_.N6 = MenuItem("N6")->isChecked();
-  model_.N12 = MenuItem("N12")->isChecked();
-
-  const QString name = item->objectName();
-  if (name == QLatin1String("N1")) {
-    Run([this] { N1Click(model_, services_); });
-  } else if (name == QLatin1String("N2")) {
-    Run([this] { N2Click(model_, services_); });
-  } else if (name == QLatin1String("N6")) {
-    Run([this] { N6Click(model_, services_); });
-  } else if (name == QLatin1String("N12")) {
-    Run([this] { N12Click(model_); });
-  } else if (name == QLatin1String("N5")) {
-    if (model_.N5) services_.PrepareTickSound();
-    Sync();
-  } else if (name == QLatin1String("N8")) {
-    close();
-  } else {
-    Sync();
-  }
+  Sync();  // what the handler changed before it failed stands
+  if (!failure.empty()) services_.ShowMessage(failure);
+  return failure.empty();
 }
 
 void TForm1::ClockTick() {
-  const QDateTime now = QDateTime::currentDateTime();
-  const long long second = now.toSecsSinceEpoch();
-  if (second != lastClockSecond_) {  // never shows one second twice
-    lastClockSecond_ = second;
-    clockFramePending_ = lcTiming().isDebugEnabled();
-    Run([this] { Timer3Timer(model_, services_); });
-    if (clockFramePending_ && !paintPending_) {  // only cells went dark: no frame to wait for
-      clockFramePending_ = false;
-      qCDebug(lcTiming, "clock-frame epoch_ms=%lld second=%lld",
-              static_cast<long long>(QDateTime::currentMSecsSinceEpoch()), lastClockSecond_);
-    }
-  }
-  if (model_.Timer3.Enabled()) ArmClockTick();
-}
-
-void TForm1::ArmClockTick() { timer3_.start(MsUntilNextClockTick(QTime::currentTime().msec())); }
-
-void TForm1::LogCount(const char* event) const {
-  qCDebug(lcTiming, "%s epoch_ms=%lld elapsed=%d remaining=%d", event,
-          static_cast<long long>(QDateTime::currentMSecsSinceEpoch()), model_.ElapsedSeconds,
-          model_.RemainingSeconds);
+  const std::optional<LocalDateTime> shownBefore = clockRhythm_.Shown();
+  int delay = 1000;
+  Run([&] { delay = clockRhythm_.Fire(model_, services_); });
+  if (clockRhythm_.Shown() != shownBefore)
+    timing_.ClockShown(clockRhythm_.Shown()->epochMs / 1000, paintPending_);
+  if (model_.Timer3.Enabled()) timer3_.start(delay);
 }
 
 void TForm1::CoolTrayIcon1Click() {
@@ -313,13 +302,6 @@ void TForm1::HideToTray() {
   if (QSystemTrayIcon::isSystemTrayAvailable()) hide();
 }
 
-void TForm1::showEvent(QShowEvent* event) {
-  // FormShow: no taskbar entry, and the stacking the window is to have, asked for before
-  // the window is mapped (the window manager forgets both when the window is hidden).
-  if (!event->spontaneous()) SetWindowStateBeforeMap(this, shownOnTop_);
-  QWidget::showEvent(event);
-}
-
 void TForm1::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   model_.Left = x();
@@ -327,13 +309,8 @@ void TForm1::moveEvent(QMoveEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-  bool closed = false;
-  Run([&] {
-    FormClose(model_, services_);
-    closed = true;
-  });
-  if (!closed) {
-    event->ignore();
+  if (!Run([this] { FormClose(model_, services_); })) {
+    event->ignore();  // the settings could not be written: the window stays open
     return;
   }
   event->accept();
@@ -342,98 +319,17 @@ void TForm1::closeEvent(QCloseEvent* event) {
 
 void TForm1::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
-  if (event->type() == QEvent::WindowStateChange && isMinimized() &&
-      QSystemTrayIcon::isSystemTrayAvailable())
-    QTimer::singleShot(0, this, &TForm1::HideToTray);  // minimising hides to the tray
+  if (event->type() != QEvent::WindowStateChange || !isMinimized()) return;
+  // Minimising hides the window to the tray. Without a tray it is undone at once: the
+  // window has no taskbar entry, so nothing could bring it back.
+  if (QSystemTrayIcon::isSystemTrayAvailable())
+    QTimer::singleShot(0, this, &TForm1::HideToTray);
+  else
+    QTimer::singleShot(0, this, &TForm1::showNormal);
 }
 
 // ---------------------------------------------------------------------------------------
-// Dragging. A press on a visible cell hands the window to the window manager's move at
-// once, which then follows the mouse exactly. A press on a strip control stays a click
-// until the mouse moves past the drag distance with the button held; from then on the
-// window follows the mouse by hand. By hand, too, where the window manager has no move.
-
-void TForm1::mousePressEvent(QMouseEvent* event) {
-  if (!PressDrag(this, event)) QWidget::mousePressEvent(event);
-}
-
-void TForm1::mouseMoveEvent(QMouseEvent* event) {
-  if (!MoveDrag(this, event)) QWidget::mouseMoveEvent(event);
-}
-
-void TForm1::mouseReleaseEvent(QMouseEvent* event) {
-  if (!ReleaseDrag(this, event)) QWidget::mouseReleaseEvent(event);
-}
-
-bool TForm1::PressDrag(QWidget* source, QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return false;
-  pressSource_ = source;
-  pressGlobal_ = event->globalPosition().toPoint();
-  pressWindowPos_ = pos();
-  dragging_ = false;
-  draggingByHand_ = false;
-  if (source != this) return false;  // a control still gets its press
-  dragging_ = true;
-  draggingByHand_ = !windowHandle()->startSystemMove();
-  // A click quicker than the window manager could leave its move hanging on the mouse
-  // with no button held: watch the button and call the move off once it is up.
-  if (!draggingByHand_) systemMoveWatch_.start();
-  return true;
-}
-
-bool TForm1::MoveDrag(QWidget* source, QMouseEvent* event) {
-  if (pressSource_ != source || !(event->buttons() & Qt::LeftButton)) return false;
-  const QPoint now = event->globalPosition().toPoint();
-  if (!dragging_) {
-    if ((now - pressGlobal_).manhattanLength() < QApplication::startDragDistance()) return false;
-    dragging_ = true;
-    draggingByHand_ = true;
-    if (auto* b = qobject_cast<QAbstractButton*>(source)) b->setDown(false);  // no click
-  }
-  if (draggingByHand_) move(pressWindowPos_ + (now - pressGlobal_));
-  return true;
-}
-
-bool TForm1::ReleaseDrag(QWidget* source, QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) return false;
-  const bool wasDragging = dragging_ && pressSource_ == source;
-  pressSource_ = nullptr;
-  dragging_ = false;
-  draggingByHand_ = false;
-  return wasDragging;  // the end of a drag is no click
-}
-
-void TForm1::WatchSystemMove() {
-  if (LeftButtonHeld()) return;
-  systemMoveWatch_.stop();
-  CancelSystemMove(this);  // ignored when the move has already ended with the release
-  pressSource_ = nullptr;
-  dragging_ = false;
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-  auto* w = qobject_cast<QWidget*>(watched);
-  if (w && w->parentWidget() == this) {
-    auto* me = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
-      case QEvent::MouseButtonPress:
-        if (PressDrag(w, me)) return true;
-        break;
-      case QEvent::MouseMove:
-        if (MoveDrag(w, me)) return true;
-        break;
-      case QEvent::MouseButtonRelease:
-        if (ReleaseDrag(w, me)) return true;
-        break;
-      default:
-        break;
-    }
-  }
-  return QWidget::eventFilter(watched, event);
-}
-
-// ---------------------------------------------------------------------------------------
-// Model to screen.
+// The model to the screen.
 
 void TForm1::Sync() {
   SyncCells();
@@ -441,23 +337,22 @@ void TForm1::Sync() {
   SyncTimers();
   SyncWindow();
   SyncMenu();
-  const QRegion shape = VisibleShape();
-  if (shape != shape_) {
-    shape_ = shape;
-    setMask(shape_);
-    // Qt sends a new shape with the next frame; a digit that only darkens cells has
-    // none, so the shape goes out now.
-    FlushWindowSystem();
-  }
+  std::vector<QRect> shape;
+  shape.reserve(kFaceCells + strip_.size());
+  for (int n = 1; n <= kFaceCells; ++n)
+    if (const Cell& c = model_.Image(n); c.Visible) shape.push_back(SeenPartOf(c));
+  for (const StripBinding& s : strip_)
+    if (const StripControl& c = model_.*s.control; c.Visible) shape.push_back(RectOf(c));
+  SetShape(shape);
 }
 
 void TForm1::SyncCells() {
-  for (int i = 0; i < kFaceCells; ++i) {
-    const Cell& now = model_.cells[static_cast<std::size_t>(i)];
-    Cell& shown = shownCells_[static_cast<std::size_t>(i)];
+  for (int n = 1; n <= kFaceCells; ++n) {
+    const Cell& now = model_.Image(n);
+    Cell& shown = shownCells_[static_cast<std::size_t>(n - 1)];
     if (now == shown) continue;
     if (now.Visible) {  // a cell that goes dark is cut out of the shape instead
-      update(RectOf(now));
+      update(SeenPartOf(now));
       paintPending_ = true;
     }
     shown = now;
@@ -467,8 +362,7 @@ void TForm1::SyncCells() {
 void TForm1::SyncStrip() {
   for (const StripBinding& s : strip_) {
     const StripControl& c = model_.*s.control;
-    const QRect r(c.Left, c.Top, c.Width, c.Height);
-    if (s.widget->geometry() != r) s.widget->setGeometry(r);
+    if (s.widget->geometry() != RectOf(c)) s.widget->setGeometry(RectOf(c));
     if (s.widget->isEnabled() != c.Enabled) s.widget->setEnabled(c.Enabled);
     if (auto* e = qobject_cast<QLineEdit*>(s.widget); e && e->text().toStdString() != c.Text)
       e->setText(QString::fromStdString(c.Text));
@@ -477,87 +371,38 @@ void TForm1::SyncStrip() {
 }
 
 void TForm1::SyncTimers() {
-  const std::array<std::pair<const TimerFlag*, QTimer*>, 3> timers = {
-      {{&model_.Timer1, &timer1_}, {&model_.Timer2, &timer2_}, {&model_.Timer3, &timer3_}}};
-  for (std::size_t i = 0; i < timers.size(); ++i) {
-    const auto [flag, timer] = timers[i];
-    if (!flag->Enabled()) {
-      timer->stop();
-    } else if (flag->Starts() != timerStartsSeen_[i]) {  // switched on: a fresh interval
-      if (timer == &timer3_)
-        ArmClockTick();
-      else
-        timer->start();
+  for (TimerBinding& t : timers_) {
+    const TimerFlag& flag = model_.*t.flag;
+    if (!flag.Enabled()) {
+      t.timer->stop();
+    } else if (flag.Starts() != t.startsSeen) {  // switched on: a fresh interval
+      if (t.timer == &timer3_) {
+        timer3_.start(ClockRhythm::FirstDelay(services_));
+      } else {
+        t.timer->start();
+        timing_.Count(t.timer == &timer1_ ? "stopwatch-start" : "countdown-start",
+                      model_.ElapsedSeconds, model_.RemainingSeconds);
+      }
     }
-    timerStartsSeen_[i] = flag->Starts();
+    t.startsSeen = flag.Starts();
   }
 }
 
 void TForm1::SyncWindow() {
-  const QRect wanted(model_.Left, model_.Top, model_.ClientWidth, model_.ClientHeight);
-  if (size() != wanted.size()) resize(wanted.size());
-  const bool onTop = model_.formStyle == FormStyle::StayOnTop;
-  if (onTop == shownOnTop_) return;
-  shownOnTop_ = onTop;
-  // On X11 the state goes straight to the window manager: changing Qt's own flag would
-  // make Qt replace the X window at its next show, and the new one would have a taskbar
-  // entry. Elsewhere the window's own flag does it in place.
-  if (!SetStaysOnTop(this, onTop) && windowHandle())
-    windowHandle()->setFlag(Qt::WindowStaysOnTopHint, onTop);
+  const QSize size(std::clamp(model_.ClientWidth, 1, kLargestWindowSide),
+                   std::clamp(model_.ClientHeight, 1, kLargestWindowSide));
+  if (this->size() != size) resize(size);
+  SetStaysOnTop(model_.formStyle == FormStyle::StayOnTop);
 }
 
 void TForm1::SyncMenu() {
-  const std::pair<const char*, bool> ticks[] = {{"N1", model_.N1}, {"N2", model_.N2},
-                                                {"N4", model_.N4}, {"N5", model_.N5},
-                                                {"N6", model_.N6}, {"N12", model_.N12}};
-  for (const auto& [name, ticked] : ticks)
-    if (QAction* a = MenuItem(name); a->isChecked() != ticked) a->setChecked(ticked);
-}
-
-QRegion TForm1::VisibleShape() const {
-  std::vector<QRect> rects;
-  rects.reserve(kFaceCells + strip_.size());
-  for (int i = 0; i < kFaceCells; ++i) {
-    const Cell& c = model_.cells[static_cast<std::size_t>(i)];
-    if (c.Visible) rects.push_back(RectOf(c));
-  }
-  for (const StripBinding& s : strip_) {
-    const StripControl& c = model_.*s.control;
-    if (c.Visible) rects.emplace_back(c.Left, c.Top, c.Width, c.Height);
-  }
-  return UnionOf(rects) & rect();
-}
-
-const QPixmap& TForm1::PixmapFor(const Cell& cell) {
-  const quint64 key = (quint64(quint32(cell.picture.swatch)) << 32) |
-                      (quint64(quint16(cell.Width)) << 16) | quint16(cell.Height);
-  auto it = pixmaps_.find(key);
-  if (it == pixmaps_.end())
-    it = pixmaps_.insert(key, QPixmap::fromImage(SwatchImage(cell.picture.swatch)
-                                                     .scaled(cell.Width, cell.Height,
-                                                             Qt::IgnoreAspectRatio,
-                                                             Qt::SmoothTransformation)));
-  return *it;
+  for (const TickBinding& t : ticks_)
+    if (t.action->isChecked() != model_.*t.tick) t.action->setChecked(model_.*t.tick);
 }
 
 void TForm1::paintEvent(QPaintEvent* event) {
   paintPending_ = false;
   QPainter p(this);
-  const QRegion& dirty = event->region();
-  for (int i = 0; i < kFaceCells; ++i) {
-    const Cell& c = model_.cells[static_cast<std::size_t>(i)];
-    if (c.Visible && dirty.intersects(RectOf(c))) p.drawPixmap(c.Left, c.Top, PixmapFor(c));
-  }
-  if (lcTiming().isDebugEnabled()) {
-    const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-    if (!firstFrameLogged_) {
-      firstFrameLogged_ = true;
-      qCDebug(lcTiming, "first-frame epoch_ms=%lld", static_cast<long long>(ms));
-    }
-    if (clockFramePending_) {
-      clockFramePending_ = false;
-      qCDebug(lcTiming, "clock-frame epoch_ms=%lld second=%lld", static_cast<long long>(ms),
-              lastClockSecond_);
-    }
-  }
+  cellPainter_.Paint(p, std::span<const Cell>(model_.cells).first(kFaceCells), event->region());
+  timing_.Painted();
 }

@@ -1,18 +1,16 @@
 #pragma once
 
 #include <QObject>
-#include <memory>
 
+#include "app/music_player.h"
 #include "model/services.h"
 
-class QAudioOutput;
-class QMediaPlayer;
 class QSoundEffect;
 class QWidget;
 
 // The platform behind the handlers: the system clock, the tick sound, the alarm music
-// player and the file dialog. The sound is made when first needed, so the plain clock
-// pays nothing for it.
+// player, the file dialog and the error box. The sound is made when first needed, so the
+// plain clock pays nothing for it.
 class QtServices : public QObject, public Services {
  public:
   explicit QtServices(QWidget* dialogParent);
@@ -29,21 +27,14 @@ class QtServices : public QObject, public Services {
   void PlayMusic() override;
   long long MusicPosition() override;
   bool MusicFileOpen() override;
-  std::optional<std::string> ExecuteOpenDialog() override;
+  // Reports the outcome of OpenMusic.
+  MusicPlayer& Music() { return music_; }
+
+  std::optional<std::string> ExecuteOpenDialog(std::string_view filter) override;
+  void ShowMessage(const std::string& text) override;
 
  private:
   QWidget* dialogParent_;
-  void EnsurePlayer();
-  void DropPlayer();  // the next EnsurePlayer makes a new one
-  void StartPlaying();
-
   QSoundEffect* tick_ = nullptr;
-  // The alarm music player, made when music is first chosen (it is heavy).
-  QMediaPlayer* player_ = nullptr;
-  QAudioOutput* audio_ = nullptr;
-  std::string musicFileName_;
-  bool musicOpen_ = false;
-  long long playedMs_ = 0;  // how far playing has advanced since the last rewind
-  bool playWhenLoaded_ = false;  // PlayMusic reloaded the file and plays it once loaded
-  bool mayPlayAgain_ = false;    // a play that ends before it began is tried once more
+  MusicPlayer music_{this};
 };

@@ -51,7 +51,8 @@ void SetWindowStateBeforeMap(QWidget* window, bool above) {
   if (!c) return;
   const auto win = static_cast<xcb_window_t>(window->winId());
   const xcb_atom_t state = Atom(c, "_NET_WM_STATE");
-  const xcb_atom_t aboveAtoms[] = {Atom(c, "_NET_WM_STATE_ABOVE"), Atom(c, "_NET_WM_STATE_STAYS_ON_TOP")};
+  const xcb_atom_t aboveAtoms[] = {Atom(c, "_NET_WM_STATE_ABOVE"),
+                                   Atom(c, "_NET_WM_STATE_STAYS_ON_TOP")};
   std::vector<xcb_atom_t> wanted = {Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
                                     Atom(c, "_NET_WM_STATE_SKIP_PAGER")};
   if (above) wanted.insert(wanted.end(), std::begin(aboveAtoms), std::end(aboveAtoms));
@@ -80,9 +81,9 @@ bool SetStaysOnTop(QWidget* window, bool above) {
   xcb_connection_t* c = Connection();
   if (!c) return false;
   if (!window->isVisible()) return true;  // asked for when it is shown
-  SendToWindowManager(c, window, "_NET_WM_STATE",
-                      {above ? 1u : 0u, Atom(c, "_NET_WM_STATE_ABOVE"),
-                       Atom(c, "_NET_WM_STATE_STAYS_ON_TOP"), 1u});
+  SendToWindowManager(
+      c, window, "_NET_WM_STATE",
+      {above ? 1u : 0u, Atom(c, "_NET_WM_STATE_ABOVE"), Atom(c, "_NET_WM_STATE_STAYS_ON_TOP"), 1u});
   return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "model/main_window_model.h"
 #include "model/services.h"
@@ -12,9 +13,9 @@ std::array<int, 14> ClockDigits(const LocalDateTime& t);
 // Draws the eight date block digits from a reading; the date dots are left alone.
 void ShowDateFace(MainWindowModel& m, const LocalDateTime& t);
 
-// The clock tick: one reading, the tick sound first when "Звук" is ticked, then the 14
-// block digits. The separators are never touched.
-void Timer3Timer(MainWindowModel& m, Services& s);
+// The clock tick on one reading of the clock: the tick sound first when "Звук" is
+// ticked, then the 14 block digits. The separators are never touched.
+void Timer3Timer(MainWindowModel& m, Services& s, const LocalDateTime& now);
 
 // The clock tick runs this long after each wall-clock second has begun, so the shown
 // second changes with the real one instead of drifting against it.
@@ -24,3 +25,22 @@ inline constexpr int kClockTickAfterSecondMs = 5;
 constexpr int MsUntilNextClockTick(int msIntoSecond) {
   return 1000 - msIntoSecond + kClockTickAfterSecondMs;
 }
+
+// Timer3's rhythm: a single-shot timer re-armed after every tick for just after the next
+// wall-clock second, so it never drifts, and a guard so that no second is shown twice
+// (a timer that fires early, or a clock set back by less than a second).
+class ClockRhythm {
+ public:
+  // Timer3 fired: the clock is read once; Timer3Timer runs on that reading unless its
+  // second is the one shown last. Returns the milliseconds until the next tick.
+  int Fire(MainWindowModel& m, Services& s);
+
+  // Milliseconds from now until the first tick after Timer3 is switched on.
+  static int FirstDelay(Services& s) { return MsUntilNextClockTick(s.Now().msec); }
+
+  // The reading last shown, if any.
+  const std::optional<LocalDateTime>& Shown() const { return shown_; }
+
+ private:
+  std::optional<LocalDateTime> shown_;
+};

@@ -19,8 +19,14 @@ constexpr DigitFace kDateFace{15, 16};
 
 constexpr std::array<Origin, 6> kTimeOrigins = {
     {{2, 21}, {116, 21}, {294, 21}, {408, 21}, {586, 21}, {700, 21}}};
-constexpr std::array<Origin, 8> kDateOrigins = {
-    {{149, 220}, {205, 220}, {285, 220}, {341, 220}, {421, 220}, {477, 220}, {533, 220}, {589, 220}}};
+constexpr std::array<Origin, 8> kDateOrigins = {{{149, 220},
+                                                 {205, 220},
+                                                 {285, 220},
+                                                 {341, 220},
+                                                 {421, 220},
+                                                 {477, 220},
+                                                 {533, 220},
+                                                 {589, 220}}};
 
 struct Separator {
   int cell;
@@ -92,8 +98,8 @@ void LayDefaultFaces(MainWindowModel& m) {
   // Holder cells, one per colour group, and the palette: hidden, never shown.
   for (int n = 189; n <= 192; ++n) Place(m.Image(n), 306 + 32 * (n - 189), 334, 33, 1, false);
   for (int index = 1; index <= 12; ++index)
-    Place(m.Image(kPaletteCells[static_cast<std::size_t>(index - 1)]), 306 + 32 * (index - 1),
-          373, 33, index, false);
+    Place(m.Image(kPaletteCells[static_cast<std::size_t>(index - 1)]), 306 + 32 * (index - 1), 373,
+          33, index, false);
   m.ClientWidth = 811;
   m.ClientHeight = 334;
 }

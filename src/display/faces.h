@@ -13,6 +13,9 @@ inline constexpr std::array<int, 8> kDateDigitFirst = {83, 96, 110, 123, 137, 15
 inline constexpr std::array<int, 14> kDigitFirst = {1,  14,  29,  42,  57,  70,  83,
                                                     96, 110, 123, 137, 150, 163, 176};
 
+// The cells of the two faces are Image1 to Image188; the rest are never shown.
+inline constexpr int kFaceCells = 188;
+
 // The separator cells: the time face's four dots and the date face's two.
 inline constexpr std::array<int, 4> kTimeDotCells = {27, 28, 55, 56};
 inline constexpr std::array<int, 2> kDateDotCells = {109, 136};

@@ -27,3 +27,10 @@ MainWindowModel::MainWindowModel()
       SpeedButton1(Control(160, 17, "", false)),
       SpeedButton2(Control(248, 17, ">", false, false)),
       SpeedButton3(Control(264, 17, "--", false)) {}
+
+void FlipMenuTick(MainWindowModel& m, bool MainWindowModel::*tick) {
+  m.*tick = !(m.*tick);
+  if (!(m.*tick)) return;
+  if (tick == &MainWindowModel::N1) m.N2 = false;
+  if (tick == &MainWindowModel::N2) m.N1 = false;
+}

@@ -73,6 +73,10 @@ struct MainWindowModel {
   bool N6 = false;   // "Убрать кнопки": strip hidden
   bool N12 = false;  // "Поверх всех окон": always on top
 
+  // The alarm music player's state as the handlers see it.
+  bool MusicOpening = false;        // a chosen file is being opened
+  bool AlarmWaitsForMusic = false;  // the countdown ended while its music was being opened
+
   TimerFlag Timer1;             // stopwatch tick
   TimerFlag Timer2;             // countdown tick
   TimerFlag Timer3{true};       // clock tick
@@ -89,3 +93,7 @@ struct MainWindowModel {
 
   friend bool operator==(const MainWindowModel&, const MainWindowModel&) = default;
 };
+
+// A self-ticking menu item is clicked: its tick flips before its handler runs. "Таймер"
+// and "Секундомер" untick each other; either may be unticked again, which is clock mode.
+void FlipMenuTick(MainWindowModel& m, bool MainWindowModel::*tick);

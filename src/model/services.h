@@ -2,19 +2,25 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 // A local date and time as the system clock gives it (one reading).
 struct LocalDateTime {
   int year = 2000;
-  int month = 1;   // 1 to 12
-  int day = 1;     // 1 to 31
-  int hour = 0;    // 0 to 23
-  int minute = 0;  // 0 to 59
-  int second = 0;  // 0 to 59
-  int msec = 0;    // 0 to 999
+  int month = 1;          // 1 to 12
+  int day = 1;            // 1 to 31
+  int hour = 0;           // 0 to 23
+  int minute = 0;         // 0 to 59
+  int second = 0;         // 0 to 59
+  int msec = 0;           // 0 to 999
+  long long epochMs = 0;  // the same instant in ms since 1970 UTC (for timing lines only)
 
   friend bool operator==(const LocalDateTime&, const LocalDateTime&) = default;
 };
+
+// A "Caption|*.a;*.b;" file filter, as the handlers give it to the file-open dialog, in
+// the "Caption (*.a *.b)" form of the usual desktop dialogs.
+std::string DialogNameFilter(std::string_view filter);
 
 // What the handlers ask of the platform. The Qt layer implements it for the real
 // program; the tests use a recording fake. An operation that fails throws
@@ -30,12 +36,20 @@ class Services {
 
   // The alarm music player (MediaPlayer1).
   virtual void SetMusicFileName(const std::string& path) = 0;
-  virtual void OpenMusic() = 0;                 // closes the file before; throws on failure
-  virtual void RewindMusic() = 0;               // Position := 0, ends playback
-  virtual void PlayMusic() = 0;                 // plays once to the end, returns at once
-  virtual long long MusicPosition() = 0;        // ms; above 0 once playing has advanced
-  virtual bool MusicFileOpen() = 0;
+  // Closes the file open before and starts opening the named one, then returns at once.
+  // Throws when the file cannot be opened at all (it does not exist); otherwise the
+  // outcome arrives later as MediaPlayer1Opened or MediaPlayer1OpenFailed. Opening again
+  // while a file is still being opened replaces it: only the last one reports.
+  virtual void OpenMusic() = 0;
+  virtual void RewindMusic() = 0;         // Position := 0, ends playback
+  virtual void PlayMusic() = 0;           // plays once to the end, returns at once
+  virtual long long MusicPosition() = 0;  // ms; above 0 once playing has advanced
+  virtual bool MusicFileOpen() = 0;       // a file has been opened and not closed
 
-  // The file-open dialog (OpenDialog1): the chosen path, or nothing when cancelled.
-  virtual std::optional<std::string> ExecuteOpenDialog() = 0;
+  // The file-open dialog (OpenDialog1) with a "Caption|*.a;*.b;" filter: the chosen
+  // path, or nothing when cancelled.
+  virtual std::optional<std::string> ExecuteOpenDialog(std::string_view filter) = 0;
+
+  // The error box: shows a failure's text to the user and returns without waiting.
+  virtual void ShowMessage(const std::string& text) = 0;
 };

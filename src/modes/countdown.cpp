@@ -5,25 +5,7 @@
 #include <stdexcept>
 
 #include "display/clock_tick.h"
-#include "modes/stopwatch.h"
-
-std::string DialogNameFilter(std::string_view filter) {
-  const std::size_t bar = filter.find('|');
-  if (bar == std::string_view::npos) return std::string(filter);
-  std::string patterns;
-  std::string_view rest = filter.substr(bar + 1);
-  while (!rest.empty()) {
-    const std::size_t semicolon = rest.find(';');
-    const std::string_view pattern = rest.substr(0, semicolon);
-    if (!pattern.empty()) {
-      if (!patterns.empty()) patterns += ' ';
-      patterns += pattern;
-    }
-    if (semicolon == std::string_view::npos) break;
-    rest.remove_prefix(semicolon + 1);
-  }
-  return std::string(filter.substr(0, bar)) + " (" + patterns + ")";
-}
+#include "modes/count_face.h"
 
 std::int32_t ReadWholeNumber(const std::string& text) {
   std::size_t i = 0;
@@ -40,12 +22,40 @@ std::int32_t ReadWholeNumber(const std::string& text) {
   return negative ? -value : value;
 }
 
+namespace {
+
+void PlayAlarm(Services& s) {
+  s.RewindMusic();
+  s.PlayMusic();
+}
+
+}  // namespace
+
 void SpeedButton1Click(MainWindowModel& m, Services& s) {
-  const std::optional<std::string> path = s.ExecuteOpenDialog();
+  const std::optional<std::string> path = s.ExecuteOpenDialog(kMusicFileFilter);
   if (!path) return;
   s.SetMusicFileName(*path);
+  // The file being opened before, if any, is given up; an alarm waiting for it waits for
+  // this one, unless this one cannot be opened at all.
+  const bool alarmWaits = m.AlarmWaitsForMusic;
+  m.MusicOpening = m.AlarmWaitsForMusic = false;
   s.OpenMusic();
+  m.MusicOpening = true;
+  m.AlarmWaitsForMusic = alarmWaits;
+}
+
+void MediaPlayer1Opened(MainWindowModel& m, Services& s) {
+  m.MusicOpening = false;
   m.SpeedButton2.Enabled = true;
+  if (!m.AlarmWaitsForMusic) return;
+  m.AlarmWaitsForMusic = false;
+  PlayAlarm(s);
+}
+
+void MediaPlayer1OpenFailed(MainWindowModel& m, const std::string& message) {
+  m.MusicOpening = false;
+  m.AlarmWaitsForMusic = false;
+  throw std::runtime_error(message);
 }
 
 void SpeedButton2Click(MainWindowModel& m) {
@@ -66,8 +76,10 @@ void Timer2Timer(MainWindowModel& m, Services& s) {
   if (m.RemainingSeconds == 0) {
     m.Label1 = m.Label2 = m.Label3 = "0";
     m.Timer2.SetEnabled(false);
-    s.RewindMusic();
-    s.PlayMusic();
+    if (m.MusicOpening)
+      m.AlarmWaitsForMusic = true;
+    else
+      PlayAlarm(s);
     m.SpeedButton3.Visible = !m.N6;
   }
   if (m.N5 && m.RemainingSeconds > 0) s.StartTickSound();
@@ -75,6 +87,7 @@ void Timer2Timer(MainWindowModel& m, Services& s) {
 }
 
 void SpeedButton3Click(MainWindowModel& m, Services& s) {
+  m.AlarmWaitsForMusic = false;
   s.RewindMusic();
   m.SpeedButton3.Visible = false;
 }

@@ -11,19 +11,24 @@
 inline constexpr std::string_view kMusicFileFilter =
     "Музыкальные файлы|*.AC3;*.AAC;*.MIDI;*.MP1;*.MP2;*.MP3;*.MP4;*.WAV;*.WMA;";
 
-// A caption|pattern;pattern filter in the "Caption (*.a *.b)" form of Qt's file dialog.
-std::string DialogNameFilter(std::string_view filter);
-
 // Reads a countdown box as a whole number: decimal digits after optional blanks and a
 // sign. Throws std::runtime_error naming the text when it is anything else.
 std::int32_t ReadWholeNumber(const std::string& text);
 
-// The music note pressed: the user picks the alarm music, which is opened, not played.
+// The music note pressed: the user picks the alarm music, which starts to open (not to
+// play); ">" is enabled once it has opened.
 void SpeedButton1Click(MainWindowModel& m, Services& s);
+// The player has opened the chosen music: ">" can start a countdown, and an alarm that
+// came while the music was being opened plays now.
+void MediaPlayer1Opened(MainWindowModel& m, Services& s);
+// The player could not open the chosen music: its message is raised; ">" stays as it was.
+void MediaPlayer1OpenFailed(MainWindowModel& m, const std::string& message);
 // ">" pressed: the count is taken from the boxes and counting starts (or goes on in its
 // rhythm, restarted from the boxes).
 void SpeedButton2Click(MainWindowModel& m);
-// The countdown tick: the date redrawn, one second less, at 0 the alarm music.
+// The countdown tick: the date redrawn, one second less, at 0 the alarm music (as soon
+// as it has opened, when it is still being opened).
 void Timer2Timer(MainWindowModel& m, Services& s);
-// "--" pressed: the alarm music stops and rewinds.
+// "--" pressed: the alarm music stops and rewinds, or does not start when it is still
+// being opened.
 void SpeedButton3Click(MainWindowModel& m, Services& s);

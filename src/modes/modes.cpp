@@ -1,14 +1,15 @@
 #include "modes/modes.h"
 
-#include "display/faces.h"
-#include "display/glyphs.h"
+#include "modes/count_face.h"
 
 namespace {
 
-// Alarm music started by the end of a countdown and still marked by "--" is stopped.
+// Alarm music started by the end of a countdown and still marked by "--" is stopped
+// (or, still being opened, will not start).
 void AlarmStopStep(MainWindowModel& m, Services& s) {
   if (!m.SpeedButton3.Visible) return;
   m.SpeedButton3.Visible = false;
+  m.AlarmWaitsForMusic = false;
   s.RewindMusic();
 }
 
@@ -29,15 +30,11 @@ void ClockReturn(MainWindowModel& m) {
 }
 
 bool CountdownEndedWithMusicPlayed(MainWindowModel& m, Services& s) {
-  return m.N1 && m.RemainingSeconds == 0 && m.Label1 == "0" && m.Label2 == "0" &&
-         m.Label3 == "0" && !m.Timer2.Enabled() && s.MusicFileOpen() && s.MusicPosition() > 0;
+  return m.N1 && m.RemainingSeconds == 0 && m.Label1 == "0" && m.Label2 == "0" && m.Label3 == "0" &&
+         !m.Timer2.Enabled() && s.MusicFileOpen() && s.MusicPosition() > 0;
 }
 
 }  // namespace
-
-void ZeroTimeFace(MainWindowModel& m) {
-  for (int first : kTimeDigitFirst) ShowDigitAt(m, first, 0);
-}
 
 void N1Click(MainWindowModel& m, Services& s) {
   AlarmStopStep(m, s);
@@ -65,9 +62,9 @@ void N2Click(MainWindowModel& m, Services& s) {
 
 void N6Click(MainWindowModel& m, Services& s) {
   if (m.N6) {
-    for (StripControl* c : {&m.Button1, &m.Button3, &m.Button4, &m.Button2, &m.Button5,
-                            &m.Button6, &m.Edit1, &m.Edit2, &m.Edit3, &m.SpeedButton1,
-                            &m.SpeedButton2, &m.SpeedButton3})
+    for (StripControl* c :
+         {&m.Button1, &m.Button3, &m.Button4, &m.Button2, &m.Button5, &m.Button6, &m.Edit1,
+          &m.Edit2, &m.Edit3, &m.SpeedButton1, &m.SpeedButton2, &m.SpeedButton3})
       c->Visible = false;
     return;
   }
@@ -78,4 +75,8 @@ void N6Click(MainWindowModel& m, Services& s) {
     for (StripControl* c : {&m.Edit1, &m.Edit2, &m.Edit3, &m.SpeedButton1, &m.SpeedButton2})
       c->Visible = true;
   if (CountdownEndedWithMusicPlayed(m, s)) m.SpeedButton3.Visible = true;
+}
+
+void N12Click(MainWindowModel& m) {
+  m.formStyle = m.N12 ? FormStyle::StayOnTop : FormStyle::Normal;
 }

@@ -13,5 +13,6 @@ void N2Click(MainWindowModel& m, Services& s);
 // controls of the current mode again.
 void N6Click(MainWindowModel& m, Services& s);
 
-// Shows 0 on the six time block digits; the dots and the date stay as they are.
-void ZeroTimeFace(MainWindowModel& m);
+// "Поверх всех окон" chosen (its tick already flipped): the window stays above all
+// others while the item is ticked.
+void N12Click(MainWindowModel& m);

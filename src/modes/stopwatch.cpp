@@ -1,27 +1,7 @@
 #include "modes/stopwatch.h"
 
-#include <charconv>
-#include <string>
-#include <utility>
-
 #include "display/clock_tick.h"
-#include "display/faces.h"
-#include "display/glyphs.h"
-#include "modes/modes.h"
-
-namespace {
-
-// Tens and units of a count text: "7" gives 0 and 7, "42" gives 4 and 2, and a text of
-// three or more digits (100 hours and more) gives its first two. A text that is no
-// number (empty before the first count of a run) shows as 0.
-std::pair<int, int> TwoDigits(const std::string& text) {
-  int v = 0;
-  std::from_chars(text.data(), text.data() + text.size(), v);
-  if (v >= 0 && v <= 9) return {0, v};
-  return {text[0] - '0', text[1] - '0'};
-}
-
-}  // namespace
+#include "modes/count_face.h"
 
 void Button2Click(MainWindowModel& m) {
   m.Timer1.SetEnabled(true);
@@ -44,26 +24,4 @@ void Timer1Timer(MainWindowModel& m, Services& s) {
   if (m.N5) s.StartTickSound();
   ShowCount(m, m.ElapsedSeconds);
   ShowDateFace(m, today);
-}
-
-void ShowCount(MainWindowModel& m, std::int32_t n) {
-  if (n >= 3600) {
-    m.Label1 = std::to_string(n / 3600);
-    m.Label2 = std::to_string(n % 3600 / 60);
-    m.Label3 = std::to_string(n % 60);
-  } else if (n >= 60) {
-    m.Label1 = "0";
-    m.Label2 = std::to_string(n / 60);
-    m.Label3 = std::to_string(n % 60);
-  } else if (n >= 1) {
-    m.Label1 = "0";
-    m.Label2 = "0";
-    m.Label3 = std::to_string(n);
-  }
-  const std::string* texts[] = {&m.Label1, &m.Label2, &m.Label3};
-  for (std::size_t i = 0; i < 3; ++i) {
-    const auto [tens, units] = TwoDigits(*texts[i]);
-    ShowDigitAt(m, kTimeDigitFirst[2 * i], tens);
-    ShowDigitAt(m, kTimeDigitFirst[2 * i + 1], units);
-  }
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-
 #include "model/main_window_model.h"
 #include "model/services.h"
 
@@ -13,8 +11,3 @@ void Button5Click(MainWindowModel& m);
 void Button6Click(MainWindowModel& m);
 // The stopwatch tick: the date redrawn, one second more, the tick sound, the count shown.
 void Timer1Timer(MainWindowModel& m, Services& s);
-
-// Writes the count texts Label1 to Label3 (hours, minutes, seconds) for a count of
-// seconds above 0 and shows them on the time face. A count of 0 or less leaves the texts
-// as they are and shows them again.
-void ShowCount(MainWindowModel& m, std::int32_t n);

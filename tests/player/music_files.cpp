@@ -18,7 +18,7 @@ bool Encoding(const QString& kind, QStringList* args) {
   };
   static const Row rows[] = {
       {"wav", "pcm_s16le", "wav"}, {"mp3", "libmp3lame", "mp3"}, {"mp2", "mp2", "mp2"},
-      {"aac", "aac", "adts"},      {"ac3", "ac3", "ac3"},         {"mp4", "aac", "mp4"},
+      {"aac", "aac", "adts"},      {"ac3", "ac3", "ac3"},        {"mp4", "aac", "mp4"},
       {"wma", "wmav2", "asf"},
   };
   for (const Row& r : rows) {
@@ -42,13 +42,20 @@ QString MakeTone(const QString& path, const QString& kind, double seconds) {
   const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
   if (ffmpeg.isEmpty()) return QStringLiteral("ffmpeg is not installed (scripts/install-deps.sh)");
   // 880 Hz at half of full scale, mono, 44.1 kHz.
-  QStringList args = {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
-                      QStringLiteral("-loglevel"), QStringLiteral("error"),
-                      QStringLiteral("-y"),        QStringLiteral("-f"),
-                      QStringLiteral("lavfi"),     QStringLiteral("-i"),
-                      QStringLiteral("sine=frequency=880:sample_rate=44100:duration=%1").arg(seconds),
-                      QStringLiteral("-af"),       QStringLiteral("volume=4"),
-                      QStringLiteral("-ac"),       QStringLiteral("1")};
+  QStringList args = {
+      QStringLiteral("-nostdin"),
+      QStringLiteral("-hide_banner"),
+      QStringLiteral("-loglevel"),
+      QStringLiteral("error"),
+      QStringLiteral("-y"),
+      QStringLiteral("-f"),
+      QStringLiteral("lavfi"),
+      QStringLiteral("-i"),
+      QStringLiteral("sine=frequency=880:sample_rate=44100:duration=%1").arg(seconds),
+      QStringLiteral("-af"),
+      QStringLiteral("volume=4"),
+      QStringLiteral("-ac"),
+      QStringLiteral("1")};
   if (!Encoding(kind, &args)) return QStringLiteral("no encoding for kind \"%1\"").arg(kind);
   args << path;
 

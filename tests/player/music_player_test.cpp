@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMediaPlayer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -27,15 +28,27 @@ struct Rig {
   // The player QtServices made for the music (none before the first OpenMusic).
   QMediaPlayer* Player() { return services.findChild<QMediaPlayer*>(); }
 
+  // Opens a file as the program does and waits for the player's report; throws its
+  // message, as the handler that meets the report does, when the file did not open.
   void Open(const QString& path) {
+    QSignalSpy opened(&services.Music(), &MusicPlayer::opened);
+    QSignalSpy failed(&services.Music(), &MusicPlayer::openFailed);
     services.SetMusicFileName(path.toStdString());
     services.OpenMusic();
+    if (!QTest::qWaitFor([&] { return opened.count() + failed.count() > 0; }, 20000))
+      throw std::runtime_error("the player reported nothing in 20 s");
+    QTest::qWait(50);  // nothing more is reported
+    if (opened.count() + failed.count() != 1)
+      throw std::runtime_error("the player reported more than once");
+    if (!failed.isEmpty())
+      throw std::runtime_error(failed.first().first().toString().toStdString());
   }
 };
 
 QString Describe(QMediaPlayer* p) {
   if (!p) return QStringLiteral("no player");
-  return QStringLiteral("playback state %1, media status %2, error %3 \"%4\", position %5, duration %6")
+  return QStringLiteral(
+             "playback state %1, media status %2, error %3 \"%4\", position %5, duration %6")
       .arg(p->playbackState())
       .arg(p->mediaStatus())
       .arg(p->error())
@@ -47,10 +60,10 @@ QString Describe(QMediaPlayer* p) {
 }  // namespace
 
 // Runs `call` (a helper that checks with QTest macros) and leaves the test when it failed.
-#define CHECK(call)                             \
-  do {                                          \
-    call;                                       \
-    if (QTest::currentTestFailed()) return;     \
+#define CHECK(call)                         \
+  do {                                      \
+    call;                                   \
+    if (QTest::currentTestFailed()) return; \
   } while (false)
 
 class MusicPlayerTest : public QObject {
@@ -80,8 +93,10 @@ class MusicPlayerTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(recording_->Frames() >= from + span, kDeadlineMs);
     const qint64 end = recording_->EndOfSound(from, from + span);
     const qint64 soundMs = (end - from) * 1000 / recording_->rate();
-    QVERIFY2(soundMs <= 800,
-             qPrintable(QStringLiteral("%1: the sink still had sound %2 ms later").arg(what).arg(soundMs)));
+    QVERIFY2(
+        soundMs <= 800,
+        qPrintable(
+            QStringLiteral("%1: the sink still had sound %2 ms later").arg(what).arg(soundMs)));
   }
 
   // Plays the open file and waits for it to end by itself.
@@ -90,7 +105,8 @@ class MusicPlayerTest : public QObject {
     QVERIFY(player);
     const qint64 start = Mark();
     rig.services.PlayMusic();
-    QTRY_VERIFY2_WITH_TIMEOUT(rig.services.MusicPosition() > 0, qPrintable(Describe(player)), kDeadlineMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(rig.services.MusicPosition() > 0, qPrintable(Describe(player)),
+                              kDeadlineMs);
     QTRY_VERIFY2_WITH_TIMEOUT(player->mediaStatus() == QMediaPlayer::EndOfMedia &&
                                   player->playbackState() == QMediaPlayer::StoppedState,
                               qPrintable(Describe(player)), kDeadlineMs);
@@ -113,9 +129,9 @@ class MusicPlayerTest : public QObject {
       double seconds;
     };
     const Tone tones[] = {
-        {"tone.wav", "wav", 1},  {"ALARM.MP3", "mp3", 1}, {"tone.mp2", "mp2", 1},
-        {"tone.aac", "aac", 1},  {"Tone.Ac3", "ac3", 1},  {"tone.mp4", "mp4", 1},
-        {"tone.wma", "wma", 1},  {"long.wav", "wav", 8},  {"LONG.MP3", "mp3", 8},
+        {"tone.wav", "wav", 1}, {"ALARM.MP3", "mp3", 1}, {"tone.mp2", "mp2", 1},
+        {"tone.aac", "aac", 1}, {"Tone.Ac3", "ac3", 1},  {"tone.mp4", "mp4", 1},
+        {"tone.wma", "wma", 1}, {"long.wav", "wav", 8},  {"LONG.MP3", "mp3", 8},
     };
     for (const Tone& t : tones) {
       const QString error = music_files::MakeTone(Path(t.name), QLatin1String(t.kind), t.seconds);
@@ -135,8 +151,9 @@ class MusicPlayerTest : public QObject {
 
     const QString recordingPath = qEnvironmentVariable("LUMORA_SINK_RECORDING");
     if (recordingPath.isEmpty()) {
-      qWarning("LUMORA_SINK_RECORDING is not set: the sound itself is not checked "
-               "(run_player_test.py sets up a sound server and records it)");
+      qWarning(
+          "LUMORA_SINK_RECORDING is not set: the sound itself is not checked "
+          "(run_player_test.py sets up a sound server and records it)");
       return;
     }
     recording_ = std::make_unique<SinkRecording>(recordingPath);
@@ -237,8 +254,8 @@ class MusicPlayerTest : public QObject {
     rig.Open(file);
     const qint64 start = Mark();
     rig.services.PlayMusic();
-    QTRY_VERIFY2_WITH_TIMEOUT(rig.services.MusicPosition() >= 300, qPrintable(Describe(rig.Player())),
-                              kDeadlineMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(rig.services.MusicPosition() >= 300,
+                              qPrintable(Describe(rig.Player())), kDeadlineMs);
     CHECK(ExpectSound(start, 200, file));
     QCOMPARE(rig.Player()->playbackState(), QMediaPlayer::PlayingState);
 
@@ -273,6 +290,45 @@ class MusicPlayerTest : public QObject {
     QVERIFY2(rig.Player()->duration() < 3000, qPrintable(Describe(rig.Player())));
   }
 
+  // Opening returns at once; the player reports when the file has opened, and nothing
+  // before. A second choice while the first file is still being opened replaces it: only
+  // the second reports, and it is the second that plays.
+  void openingReturnsAtOnceAndTheLastChoiceWins() {
+    Rig rig;
+    QSignalSpy opened(&rig.services.Music(), &MusicPlayer::opened);
+    QSignalSpy failed(&rig.services.Music(), &MusicPlayer::openFailed);
+    rig.services.SetMusicFileName(Path("LONG.MP3").toStdString());
+    rig.services.OpenMusic();
+    QVERIFY(!rig.services.MusicFileOpen());
+    QCOMPARE(opened.count(), 0);
+    rig.services.SetMusicFileName(Path("tone.wav").toStdString());
+    rig.services.OpenMusic();
+    QVERIFY(!rig.services.MusicFileOpen());
+    QTRY_COMPARE_WITH_TIMEOUT(opened.count(), 1, kDeadlineMs);
+    QTest::qWait(500);  // the first choice never reports
+    QCOMPARE(opened.count(), 1);
+    QCOMPARE(failed.count(), 0);
+    QVERIFY(rig.services.MusicFileOpen());
+    CHECK(PlayToTheEnd(rig, QStringLiteral("tone.wav chosen over LONG.MP3")));
+    QVERIFY2(rig.Player()->duration() < 3000, qPrintable(Describe(rig.Player())));
+  }
+
+  // A bad file chosen while a good one is being opened: only the bad one reports.
+  void aFailureReplacesAFileBeingOpened() {
+    Rig rig;
+    QSignalSpy opened(&rig.services.Music(), &MusicPlayer::opened);
+    QSignalSpy failed(&rig.services.Music(), &MusicPlayer::openFailed);
+    rig.services.SetMusicFileName(Path("tone.wav").toStdString());
+    rig.services.OpenMusic();
+    rig.services.SetMusicFileName(Path("noise.mp3").toStdString());
+    rig.services.OpenMusic();
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kDeadlineMs);
+    QTest::qWait(500);
+    QCOMPARE(opened.count(), 0);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(!rig.services.MusicFileOpen());
+  }
+
   void failedOpenLeavesNoFileOpen_data() {
     QTest::addColumn<QString>("file");
     QTest::newRow("missing file") << Path("gone.mp3");
@@ -293,15 +349,15 @@ class MusicPlayerTest : public QObject {
     CHECK(ExpectSound(start, 200, QStringLiteral("long.wav")));
 
     const qint64 failed = Mark();
-    rig.services.SetMusicFileName(file.toStdString());
     QString message;
     try {
-      rig.services.OpenMusic();
+      rig.Open(file);
     } catch (const std::runtime_error& e) {
       message = QString::fromUtf8(e.what());
       QVERIFY2(!message.trimmed().isEmpty(), "OpenMusic threw with no message");
     }
-    QVERIFY2(!message.isEmpty(), qPrintable(QStringLiteral("OpenMusic took it: ") + Describe(rig.Player())));
+    QVERIFY2(!message.isEmpty(),
+             qPrintable(QStringLiteral("OpenMusic took it: ") + Describe(rig.Player())));
     QVERIFY(!rig.services.MusicFileOpen());
     QCOMPARE(rig.services.MusicPosition(), 0LL);
 
@@ -310,7 +366,8 @@ class MusicPlayerTest : public QObject {
       rig.services.RewindMusic();
       rig.services.PlayMusic();
     } catch (const std::exception& e) {
-      QFAIL(qPrintable(QStringLiteral("with no file open it threw: ") + QString::fromUtf8(e.what())));
+      QFAIL(
+          qPrintable(QStringLiteral("with no file open it threw: ") + QString::fromUtf8(e.what())));
     }
     CHECK(ExpectSilenceAfter(failed, QStringLiteral("after the failed open and PlayMusic")));
     QVERIFY2(!rig.Player() || rig.Player()->playbackState() == QMediaPlayer::StoppedState,
@@ -322,7 +379,8 @@ class MusicPlayerTest : public QObject {
     try {
       rig.Open(Path("ALARM.MP3"));
     } catch (const std::exception& e) {
-      QFAIL(qPrintable(QStringLiteral("a good file after \"%1\": %2").arg(message, QString::fromUtf8(e.what()))));
+      QFAIL(qPrintable(QStringLiteral("a good file after \"%1\": %2")
+                           .arg(message, QString::fromUtf8(e.what()))));
     }
     CHECK(PlayToTheEnd(rig, QStringLiteral("ALARM.MP3 after a failed open")));
   }

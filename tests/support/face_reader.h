@@ -29,5 +29,9 @@ inline std::string ReadFace(const MainWindowModel& m, std::span<const int> first
   return s;
 }
 
-inline std::string TimeFace(const MainWindowModel& m) { return ReadFace(m, kTimeDigitFirst, ' '); }
-inline std::string DateFace(const MainWindowModel& m) { return ReadFace(m, kDateDigitFirst, '.'); }
+inline std::string TimeFace(const MainWindowModel& m) {
+  return ReadFace(m, kTimeDigitFirst, ' ');
+}
+inline std::string DateFace(const MainWindowModel& m) {
+  return ReadFace(m, kDateDigitFirst, '.');
+}

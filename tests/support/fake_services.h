@@ -20,8 +20,11 @@ class FakeServices : public Services {
   std::string musicFileName;
   bool musicOpen = false;
   long long musicPosition = 0;
-  std::optional<std::string> openError;  // the next OpenMusic fails with this text
+  std::optional<std::string> openError;  // the next OpenMusic fails at once with this text
+  bool musicOpening = false;             // OpenMusic started and the file is not open yet
   std::optional<std::string> dialogAnswer;
+  std::string dialogFilter;           // the filter the dialog was last shown with
+  std::vector<std::string> messages;  // texts shown in error boxes
 
   int TickSounds() const { return Count("tick"); }
   int Count(const std::string& call) const {
@@ -30,7 +33,12 @@ class FakeServices : public Services {
     return n;
   }
 
-  LocalDateTime Now() override { return now; }
+  int nowReads = 0;  // how often the clock was read
+
+  LocalDateTime Now() override {
+    ++nowReads;
+    return now;
+  }
   void StartTickSound() override {
     calls.push_back("tick");
     if (onTickSound) onTickSound();
@@ -42,8 +50,14 @@ class FakeServices : public Services {
   void OpenMusic() override {
     calls.push_back("open");
     musicOpen = false;
+    musicOpening = false;
     musicPosition = 0;
     if (openError) throw std::runtime_error(*openError);
+    musicOpening = true;
+  }
+  // The player has finished opening the file OpenMusic started on.
+  void FinishOpening() {
+    musicOpening = false;
     musicOpen = true;
   }
   void RewindMusic() override {
@@ -57,8 +71,10 @@ class FakeServices : public Services {
   }
   long long MusicPosition() override { return musicPosition; }
   bool MusicFileOpen() override { return musicOpen; }
-  std::optional<std::string> ExecuteOpenDialog() override {
+  std::optional<std::string> ExecuteOpenDialog(std::string_view filter) override {
     calls.push_back("dialog");
+    dialogFilter = filter;
     return dialogAnswer;
   }
+  void ShowMessage(const std::string& text) override { messages.push_back(text); }
 };

@@ -1,24 +1,25 @@
+#include "modes/countdown.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "display/faces.h"
-#include "modes/countdown.h"
 #include "modes/modes.h"
 #include "support/face_reader.h"
 #include "support/fake_services.h"
 
 namespace {
 
-TEST(Countdown, DialogFilterInQtForm) {
+TEST(Countdown, DialogFilterInDesktopForm) {
   EXPECT_EQ(DialogNameFilter(kMusicFileFilter),
             "Музыкальные файлы (*.AC3 *.AAC *.MIDI *.MP1 *.MP2 *.MP3 *.MP4 *.WAV *.WMA)");
   EXPECT_EQ(DialogNameFilter("Все|*.*"), "Все (*.*)");
 }
 
 TEST(Countdown, ReadsWholeNumbers) {
-  const std::pair<const char*, int> good[] = {{"0", 0},  {"7", 7},   {"07", 7},  {"99", 99},
-                                              {" 5", 5}, {"-9", -9}, {"+3", 3},  {"\t4", 4},
+  const std::pair<const char*, int> good[] = {{"0", 0},  {"7", 7},    {"07", 7},   {"99", 99},
+                                              {" 5", 5}, {"-9", -9},  {"+3", 3},   {"\t4", 4},
                                               {"-0", 0}, {" -1", -1}, {"  12", 12}};
   for (const auto& [text, value] : good) EXPECT_EQ(ReadWholeNumber(text), value) << text;
   for (const char* bad : {"", " ", "  ", "a", "1a", "a1", "-", "+", "5 ", "--1", "+-1", "1.5",
@@ -40,7 +41,19 @@ class CountdownTest : public ::testing::Test {
     N1Click(m, s);
     s.dialogAnswer = "/music/alarm.wav";
     SpeedButton1Click(m, s);
+    Opened();
     s.calls.clear();
+  }
+  // A new window in countdown mode with music open, for one row of a table.
+  void Fresh() {
+    m = DefaultMainWindow();
+    s = FakeServices{};
+    SetUp();
+  }
+  // The player reports that the file being opened has opened.
+  void Opened() {
+    s.FinishOpening();
+    MediaPlayer1Opened(m, s);
   }
   void Start(const char* h, const char* mi, const char* se) {
     m.Edit1.Text = h;
@@ -68,8 +81,98 @@ TEST_F(CountdownTest, ChoosingMusicOpensWithoutPlaying) {
   EXPECT_EQ(f.calls, std::vector<std::string>{"dialog"});
   f.dialogAnswer = "/music/a b.mp3";
   SpeedButton1Click(fresh, f);
+  EXPECT_FALSE(fresh.SpeedButton2.Enabled);  // not before the file has opened
+  EXPECT_EQ(f.dialogFilter, kMusicFileFilter);
+  f.FinishOpening();
+  MediaPlayer1Opened(fresh, f);
   EXPECT_TRUE(fresh.SpeedButton2.Enabled);
-  EXPECT_EQ(f.calls, (std::vector<std::string>{"dialog", "dialog", "filename /music/a b.mp3", "open"}));
+  EXPECT_EQ(f.calls,
+            (std::vector<std::string>{"dialog", "dialog", "filename /music/a b.mp3", "open"}));
+}
+
+// The player opens music in the background; the handlers meet its report in any order
+// with the user's choices and the end of a countdown.
+TEST_F(CountdownTest, MusicBeingOpenedMeetsChoicesAndTheAlarmInAnyOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> steps;
+    int plays;             // alarm plays started
+    bool startEnabled;     // ">" at the end
+    const char* fileName;  // the music chosen last
+    int messages;          // failures raised to the user
+  };
+  const Case cases[] = {
+      {"opened", {"choose b", "opened"}, 0, true, "b", 0},
+      {"failed: '>' stays as it was", {"choose b", "failed"}, 0, true, "b", 1},
+      {"failed on a first choice", {"first", "choose b", "failed"}, 0, false, "b", 1},
+      {"a first choice enables '>' once opened", {"first", "choose b", "opened"}, 0, true, "b", 0},
+      {"chosen again while opening", {"first", "choose b", "choose c", "opened"}, 0, true, "c", 0},
+      {"alarm while opening plays once opened", {"choose b", "end", "opened"}, 1, true, "b", 0},
+      {"alarm while opening, then '--'", {"choose b", "end", "stop", "opened"}, 0, true, "b", 0},
+      {"alarm while opening, then clock mode",
+       {"choose b", "end", "clock", "opened"},
+       0,
+       true,
+       "b",
+       0},
+      {"alarm while opening, open fails", {"choose b", "end", "failed"}, 0, true, "b", 1},
+      {"alarm while opening, chosen again",
+       {"choose b", "end", "choose c", "opened"},
+       1,
+       true,
+       "c",
+       0},
+      {"alarm while opening, a missing file chosen",
+       {"choose b", "end", "choose missing", "opened?"},
+       0,
+       true,
+       "missing",
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    int messages = 0;
+    for (const std::string& step : c.steps) {
+      try {
+        if (step == "first") {  // a window that has never had music
+          m = DefaultMainWindow();
+          s = FakeServices{};
+          m.N1 = true;
+          N1Click(m, s);
+        } else if (step.rfind("choose ", 0) == 0) {
+          s.dialogAnswer = step.substr(7);
+          s.openError.reset();
+          if (step == "choose missing") s.openError = "Файл «missing» не найден";
+          SpeedButton1Click(m, s);
+        } else if (step == "opened") {
+          Opened();
+        } else if (step == "opened?") {  // a report the player never sends after a refusal
+          ASSERT_FALSE(s.musicOpening);
+        } else if (step == "failed") {
+          s.musicOpening = false;
+          MediaPlayer1OpenFailed(m, "Неверный формат");
+        } else if (step == "end") {
+          Start("0", "0", "1");
+          Tick();
+          ASSERT_TRUE(Ended());
+          EXPECT_TRUE(m.SpeedButton3.Visible);
+        } else if (step == "stop") {
+          SpeedButton3Click(m, s);
+        } else if (step == "clock") {
+          m.N1 = false;
+          N1Click(m, s);
+        }
+      } catch (const std::runtime_error&) {
+        ++messages;
+      }
+    }
+    EXPECT_EQ(s.Count("play"), c.plays);
+    EXPECT_EQ(m.SpeedButton2.Enabled, c.startEnabled);
+    EXPECT_EQ(s.musicFileName, c.fileName);
+    EXPECT_EQ(messages, c.messages);
+    EXPECT_FALSE(m.AlarmWaitsForMusic);
+  }
 }
 
 struct StartCase {
@@ -91,7 +194,7 @@ TEST_F(CountdownTest, FirstTickAndEndFollowFromTheBoxes) {
   };
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);
-    SetUp();
+    Fresh();
     Start(c.boxes[0], c.boxes[1], c.boxes[2]);
     EXPECT_EQ(m.Edit1.Text + "|" + m.Edit2.Text + "|" + m.Edit3.Text,
               std::string(c.written[0]) + "|" + c.written[1] + "|" + c.written[2]);
@@ -163,7 +266,7 @@ TEST_F(CountdownTest, BadBoxEndsTheStartAndLosesNothing) {
       {{"", "", "-"}, {"0", "0", "-"}},
   };
   for (const BadCase& c : cases) {
-    SetUp();
+    Fresh();
     Start("0", "0", "20");
     Tick(2);
     const auto starts = m.Timer2.Starts();

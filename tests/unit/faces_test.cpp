@@ -1,9 +1,9 @@
+#include "display/faces.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
-
-#include "display/faces.h"
 
 namespace {
 
@@ -14,9 +14,9 @@ struct DigitCase {
 
 TEST(Faces, BlockDigitsStandAtTheirDefaultPlaces) {
   const DigitCase cases[] = {
-      {1, 2, 21, 33, 35},     {14, 116, 21, 33, 35},  {29, 294, 21, 33, 35},
-      {42, 408, 21, 33, 35},  {57, 586, 21, 33, 35},  {70, 700, 21, 33, 35},
-      {83, 149, 220, 15, 16}, {96, 205, 220, 15, 16}, {110, 285, 220, 15, 16},
+      {1, 2, 21, 33, 35},      {14, 116, 21, 33, 35},   {29, 294, 21, 33, 35},
+      {42, 408, 21, 33, 35},   {57, 586, 21, 33, 35},   {70, 700, 21, 33, 35},
+      {83, 149, 220, 15, 16},  {96, 205, 220, 15, 16},  {110, 285, 220, 15, 16},
       {123, 341, 220, 15, 16}, {137, 421, 220, 15, 16}, {150, 477, 220, 15, 16},
       {163, 533, 220, 15, 16}, {176, 589, 220, 15, 16},
   };
@@ -38,9 +38,10 @@ TEST(Faces, BlockDigitsStandAtTheirDefaultPlaces) {
 
 TEST(Faces, SeparatorsAndWindowSize) {
   const MainWindowModel m = DefaultMainWindow();
-  const Cell expected[] = {{244, 69, 25, 25, true, Picture{2}},   {244, 129, 25, 25, true, Picture{2}},
-                           {536, 69, 25, 25, true, Picture{2}},   {536, 129, 25, 25, true, Picture{2}},
-                           {261, 284, 15, 15, true, Picture{9}},  {397, 284, 15, 15, true, Picture{9}}};
+  const Cell expected[] = {
+      {244, 69, 25, 25, true, Picture{2}},  {244, 129, 25, 25, true, Picture{2}},
+      {536, 69, 25, 25, true, Picture{2}},  {536, 129, 25, 25, true, Picture{2}},
+      {261, 284, 15, 15, true, Picture{9}}, {397, 284, 15, 15, true, Picture{9}}};
   const int cells[] = {27, 28, 55, 56, 109, 136};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(m.Image(cells[i]), expected[i]) << "Image" << cells[i];
   EXPECT_EQ(m.ClientWidth, 811);
@@ -84,7 +85,8 @@ TEST(Faces, ColourGroupsCoverEveryFaceCellOnce) {
   }
   EXPECT_EQ(seen.size(), 188u);
   for (int n = 1; n <= 188; ++n) EXPECT_EQ(seen.count(n), 1u) << "Image" << n;
-  EXPECT_EQ(std::vector<int>(CellsOf(ColourGroup::TimeDots).begin(), CellsOf(ColourGroup::TimeDots).end()),
+  EXPECT_EQ(std::vector<int>(CellsOf(ColourGroup::TimeDots).begin(),
+                             CellsOf(ColourGroup::TimeDots).end()),
             (std::vector<int>{27, 28, 55, 56}));
 }
 

@@ -1,8 +1,10 @@
+#include "app/form_lifecycle.h"
+
 #include <gtest/gtest.h>
 
-#include "app/form_lifecycle.h"
 #include "display/faces.h"
 #include "model/timer_flag.h"
+#include "modes/modes.h"
 #include "support/fake_services.h"
 
 namespace {

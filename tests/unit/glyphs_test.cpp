@@ -1,20 +1,20 @@
+#include "display/glyphs.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "display/glyphs.h"
 
 namespace {
 
 std::array<Cell, 13> FreshDigit() {
   std::array<Cell, 13> cells{};
-  for (int i = 0; i < 13; ++i) cells[static_cast<std::size_t>(i)] = Cell{i * 35, 7, 33, 33, true, Picture{i % 12 + 1}};
+  for (int i = 0; i < 13; ++i)
+    cells[static_cast<std::size_t>(i)] = Cell{i * 35, 7, 33, 33, true, Picture{i % 12 + 1}};
   return cells;
 }
 
 void Show(int value, std::array<Cell, 13>& c) {
-  ShowDigit(value, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10], c[11],
-            c[12]);
+  ShowDigit(value, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8], c[9], c[10], c[11], c[12]);
 }
 
 std::set<int> LitPositions(const std::array<Cell, 13>& c) {

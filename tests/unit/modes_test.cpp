@@ -1,3 +1,5 @@
+#include "modes/modes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,7 +8,7 @@
 
 #include "display/clock_tick.h"
 #include "display/faces.h"
-#include "modes/modes.h"
+#include "modes/count_face.h"
 #include "modes/stopwatch.h"
 #include "support/face_reader.h"
 #include "support/fake_services.h"
@@ -32,10 +34,17 @@ void Choose(MainWindowModel& m, Services& s, const std::string& item) {
 
 std::set<std::string> VisibleStrip(const MainWindowModel& m) {
   const std::pair<const char*, const StripControl*> controls[] = {
-      {"Button1", &m.Button1},   {"Button3", &m.Button3},           {"Button4", &m.Button4},
-      {"Button2", &m.Button2},   {"Button5", &m.Button5},           {"Button6", &m.Button6},
-      {"Edit1", &m.Edit1},       {"Edit2", &m.Edit2},               {"Edit3", &m.Edit3},
-      {"SpeedButton1", &m.SpeedButton1}, {"SpeedButton2", &m.SpeedButton2},
+      {"Button1", &m.Button1},
+      {"Button3", &m.Button3},
+      {"Button4", &m.Button4},
+      {"Button2", &m.Button2},
+      {"Button5", &m.Button5},
+      {"Button6", &m.Button6},
+      {"Edit1", &m.Edit1},
+      {"Edit2", &m.Edit2},
+      {"Edit3", &m.Edit3},
+      {"SpeedButton1", &m.SpeedButton1},
+      {"SpeedButton2", &m.SpeedButton2},
       {"SpeedButton3", &m.SpeedButton3}};
   std::set<std::string> shown;
   for (const auto& [name, c] : controls)
@@ -46,19 +55,21 @@ std::set<std::string> VisibleStrip(const MainWindowModel& m) {
 const std::set<std::string> kClockStrip = {"Button1", "Button3", "Button4"};
 const std::set<std::string> kStopwatchStrip = {"Button1", "Button3", "Button4",
                                                "Button2", "Button5", "Button6"};
-const std::set<std::string> kCountdownStrip = {"Button1", "Button3", "Button4", "Edit1",
-                                               "Edit2", "Edit3", "SpeedButton1", "SpeedButton2"};
+const std::set<std::string> kCountdownStrip = {
+    "Button1", "Button3", "Button4", "Edit1", "Edit2", "Edit3", "SpeedButton1", "SpeedButton2"};
 
 // A model in each mode, as the user gets there.
-void InClock(MainWindowModel& m, FakeServices& s) { Timer3Timer(m, s); }
+void InClock(MainWindowModel& m, FakeServices& s) {
+  Timer3Timer(m, s, s.now);
+}
 void InRunningStopwatch(MainWindowModel& m, FakeServices& s) {
-  Timer3Timer(m, s);
+  Timer3Timer(m, s, s.now);
   Choose(m, s, "N2");
   Button2Click(m);
   for (int i = 0; i < 75; ++i) Timer1Timer(m, s);
 }
 void InCountdown(MainWindowModel& m, FakeServices& s) {
-  Timer3Timer(m, s);
+  Timer3Timer(m, s, s.now);
   Choose(m, s, "N1");
   m.RemainingSeconds = 40;
   m.Timer2.SetEnabled(true);
@@ -75,12 +86,18 @@ struct TransitionCase {
 
 TEST(Modes, TransitionsBetweenTheThreeModes) {
   const TransitionCase cases[] = {
-      {"clock -> countdown", InClock, "N1", true, false, false, false, false, kCountdownStrip, "00 00 00"},
-      {"clock -> stopwatch", InClock, "N2", false, true, false, false, false, kStopwatchStrip, "00 00 00"},
-      {"countdown -> clock", InCountdown, "N1", false, false, false, false, true, kClockStrip, nullptr},
-      {"countdown -> stopwatch", InCountdown, "N2", false, true, false, false, false, kStopwatchStrip, "00 00 00"},
-      {"stopwatch -> clock", InRunningStopwatch, "N2", false, false, false, false, true, kClockStrip, nullptr},
-      {"stopwatch -> countdown", InRunningStopwatch, "N1", true, false, false, false, false, kCountdownStrip, "00 00 00"},
+      {"clock -> countdown", InClock, "N1", true, false, false, false, false, kCountdownStrip,
+       "00 00 00"},
+      {"clock -> stopwatch", InClock, "N2", false, true, false, false, false, kStopwatchStrip,
+       "00 00 00"},
+      {"countdown -> clock", InCountdown, "N1", false, false, false, false, true, kClockStrip,
+       nullptr},
+      {"countdown -> stopwatch", InCountdown, "N2", false, true, false, false, false,
+       kStopwatchStrip, "00 00 00"},
+      {"stopwatch -> clock", InRunningStopwatch, "N2", false, false, false, false, true,
+       kClockStrip, nullptr},
+      {"stopwatch -> countdown", InRunningStopwatch, "N1", true, false, false, false, false,
+       kCountdownStrip, "00 00 00"},
   };
   for (const TransitionCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -194,13 +211,20 @@ TEST(Modes, StopButtonComesBackWithTheStripOnlyWhileMusicHasPlayed) {
   };
   const Case cases[] = {
       {"music left alone", [](MainWindowModel&, FakeServices&) {}, true},
-      {"music reached its end", [](MainWindowModel&, FakeServices& s) { s.musicPosition = 9999; }, true},
+      {"music reached its end", [](MainWindowModel&, FakeServices& s) { s.musicPosition = 9999; },
+       true},
       {"music rewound", [](MainWindowModel&, FakeServices& s) { s.musicPosition = 0; }, false},
       {"no file open", [](MainWindowModel&, FakeServices& s) { s.musicOpen = false; }, false},
       {"count left", [](MainWindowModel& m, FakeServices&) { m.RemainingSeconds = 3; }, false},
-      {"still counting", [](MainWindowModel& m, FakeServices&) { m.Timer2.SetEnabled(true); }, false},
+      {"still counting", [](MainWindowModel& m, FakeServices&) { m.Timer2.SetEnabled(true); },
+       false},
       {"texts of a count", [](MainWindowModel& m, FakeServices&) { m.Label3 = "00"; }, false},
-      {"stopwatch mode", [](MainWindowModel& m, FakeServices&) { m.N1 = false; m.N2 = true; }, false},
+      {"stopwatch mode",
+       [](MainWindowModel& m, FakeServices&) {
+         m.N1 = false;
+         m.N2 = true;
+       },
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,6 +252,32 @@ TEST(Modes, SwitchingStopsTheAlarmOnlyWhileStopIsShown) {
       EXPECT_FALSE(m.SpeedButton3.Visible);
       EXPECT_EQ(s.musicPosition, stopShown ? 0 : 5000);
     }
+  }
+}
+
+// The ticks of the self-ticking menu items as clicks leave them: each click flips its own
+// item, and "Таймер" and "Секундомер" untick each other.
+TEST(MenuTicks, ClicksFlipTheirItemAndTheModeItemsExcludeEachOther) {
+  using M = MainWindowModel;
+  struct Case {
+    std::vector<bool M::*> clicks;
+    bool n1, n2, n4, n5, n6, n12;
+  };
+  const Case cases[] = {
+      {{&M::N1}, true, false, false, false, false, false},
+      {{&M::N1, &M::N2}, false, true, false, false, false, false},
+      {{&M::N2, &M::N1}, true, false, false, false, false, false},
+      {{&M::N2, &M::N2}, false, false, false, false, false, false},
+      {{&M::N1, &M::N5, &M::N1}, false, false, false, true, false, false},
+      {{&M::N4, &M::N6, &M::N12, &M::N2}, false, true, true, false, true, true},
+      {{&M::N4, &M::N4, &M::N6, &M::N12, &M::N12}, false, false, false, false, true, false},
+  };
+  for (const Case& c : cases) {
+    MainWindowModel m = DefaultMainWindow();
+    for (bool M::*tick : c.clicks) FlipMenuTick(m, tick);
+    EXPECT_EQ((std::vector<bool>{m.N1, m.N2, m.N4, m.N5, m.N6, m.N12}),
+              (std::vector<bool>{c.n1, c.n2, c.n4, c.n5, c.n6, c.n12}))
+        << "after " << c.clicks.size() << " clicks";
   }
 }
 

@@ -1,9 +1,11 @@
+#include "modes/stopwatch.h"
+
 #include <gtest/gtest.h>
 
 #include "display/clock_tick.h"
 #include "display/faces.h"
+#include "modes/count_face.h"
 #include "modes/modes.h"
-#include "modes/stopwatch.h"
 #include "support/face_reader.h"
 #include "support/fake_services.h"
 
@@ -24,7 +26,7 @@ TEST(ShowCount, WritesTheTextsAndShowsThem) {
       {3599, {"0", "59", "59"}, "00 59 59"},
       {3600, {"1", "0", "0"}, "01 00 00"},
       {359999, {"99", "59", "59"}, "99 59 59"},
-      {360000, {"100", "0", "0"}, "10 00 00"},        // 100 hours: the first two digits
+      {360000, {"100", "0", "0"}, "10 00 00"},  // 100 hours: the first two digits
       {123 * 3600 + 4 * 60 + 5, {"123", "4", "5"}, "12 04 05"},
       {INT32_MAX, {"596523", "14", "7"}, "59 14 07"},
   };

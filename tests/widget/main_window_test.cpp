@@ -1,3 +1,6 @@
+#include "app/main_window.h"
+#include "app/message_box.h"
+
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
@@ -6,7 +9,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "app/main_window.h"
 #include "support/face_reader.h"
 
 namespace {
@@ -16,7 +18,8 @@ QStringList Describe(const QMenu* menu, const QString& indent = {}) {
   QStringList lines;
   for (QAction* a : menu->actions()) {
     QString line = indent + a->objectName() + QLatin1Char(' ');
-    line += a->isSeparator() ? QStringLiteral("---") : QLatin1Char('"') + a->text() + QLatin1Char('"');
+    line +=
+        a->isSeparator() ? QStringLiteral("---") : QLatin1Char('"') + a->text() + QLatin1Char('"');
     if (a->isCheckable()) line += QStringLiteral(" [tick]");
     lines << line;
     if (a->menu()) lines << Describe(a->menu(), indent + QStringLiteral("  "));
@@ -71,9 +74,7 @@ class MainWindowTest : public QObject {
     TForm1 form;
     QAction* n1 = form.MenuItem("N1");
     QAction* n2 = form.MenuItem("N2");
-    auto ticks = [&] {
-      return std::make_pair(form.model().N1, form.model().N2);
-    };
+    auto ticks = [&] { return std::make_pair(form.model().N1, form.model().N2); };
     n1->trigger();
     QCOMPARE(ticks(), std::make_pair(true, false));
     n2->trigger();  // ticking the other unticks the first silently
@@ -167,6 +168,17 @@ class MainWindowTest : public QObject {
     form.showMinimized();
     QTest::qWait(100);
     QVERIFY(form.isVisible());
+  }
+
+  // A failure reaches the user in the error box (the test answers it beforehand), and the
+  // player's report of a file it could not open is such a failure.
+  void aFailureIsShownInTheErrorBox() {
+    TForm1 form;
+    form.show();
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    emit form.findChild<MusicPlayer*>()->openFailed(QStringLiteral("Неверный формат"));
+    QTRY_COMPARE(MessageBox::LastText(), QStringLiteral("Неверный формат"));
+    QVERIFY(!form.model().SpeedButton2.Enabled);
   }
 
   void closeButtonEndsTheWindow() {

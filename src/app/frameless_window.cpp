@@ -1,0 +1,146 @@
+#include "app/frameless_window.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QWindow>
+
+#include "app/x11_window_state.h"
+
+namespace {
+
+// The union of many rectangles, joined pairwise: several times faster than adding them
+// one by one, which the once-a-second shape update would otherwise spend most time on.
+QRegion UnionOf(std::span<const QRect> rects) {
+  if (rects.empty()) return {};
+  if (rects.size() == 1) return QRegion(rects.front());
+  const std::size_t half = rects.size() / 2;
+  return UnionOf(rects.first(half)).united(UnionOf(rects.subspan(half)));
+}
+
+}  // namespace
+
+FramelessWindow::FramelessWindow(QWidget* parent) : QWidget(parent) {
+  setWindowFlag(Qt::FramelessWindowHint);
+  systemMoveWatch_.setInterval(30);
+  connect(&systemMoveWatch_, &QTimer::timeout, this, &FramelessWindow::WatchSystemMove);
+}
+
+void FramelessWindow::SetShape(std::span<const QRect> visible) {
+  const QRegion shape = UnionOf(visible) & rect();
+  if (shape == shape_) return;
+  shape_ = shape;
+  setMask(shape_);
+  // Qt sends a new shape with the next frame; a shape that only shrinks (a digit that
+  // only darkens cells) has none, so the shape goes out now.
+  FlushWindowSystem();
+}
+
+void FramelessWindow::AddHandle(QWidget* control) {
+  control->installEventFilter(this);
+}
+
+void FramelessWindow::SetStaysOnTop(bool above) {
+  if (above == onTop_) return;
+  onTop_ = above;
+  // On X11 the state goes straight to the window manager: changing Qt's own flag would
+  // make Qt replace the X window at its next show, and the new one would have a taskbar
+  // entry. Elsewhere the window's own flag does it in place.
+  if (!::SetStaysOnTop(this, above) && windowHandle())
+    windowHandle()->setFlag(Qt::WindowStaysOnTopHint, above);
+}
+
+void FramelessWindow::showEvent(QShowEvent* event) {
+  // No taskbar entry, and the stacking the window is to have, asked for before the window
+  // is mapped (the window manager forgets both when the window is hidden).
+  if (!event->spontaneous()) SetWindowStateBeforeMap(this, onTop_);
+  QWidget::showEvent(event);
+}
+
+void FramelessWindow::mousePressEvent(QMouseEvent* event) {
+  if (!Press(this, event)) QWidget::mousePressEvent(event);
+}
+
+void FramelessWindow::mouseMoveEvent(QMouseEvent* event) {
+  if (!Move(this, event)) QWidget::mouseMoveEvent(event);
+}
+
+void FramelessWindow::mouseReleaseEvent(QMouseEvent* event) {
+  if (!Release(this, event)) QWidget::mouseReleaseEvent(event);
+}
+
+bool FramelessWindow::eventFilter(QObject* watched, QEvent* event) {
+  auto* w = qobject_cast<QWidget*>(watched);
+  if (w && w->window() == this) {
+    auto* me = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+        if (Press(w, me)) return true;
+        break;
+      case QEvent::MouseMove:
+        if (Move(w, me)) return true;
+        break;
+      case QEvent::MouseButtonRelease:
+        if (Release(w, me)) return true;
+        break;
+      default:
+        break;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+bool FramelessWindow::Press(QWidget* source, QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return false;
+  pressSource_ = source;
+  pressGlobal_ = event->globalPosition().toPoint();
+  pressWindowPos_ = pos();
+  dragging_ = false;
+  draggingByHand_ = false;
+  // A button or a box still gets its press; a handle that takes no input (a picture, a
+  // caption) hands it to nobody else, so it does not reach the window as a press of its own.
+  if (source != this)
+    return !qobject_cast<QAbstractButton*>(source) && source->focusPolicy() == Qt::NoFocus;
+  dragging_ = true;
+  draggingByHand_ = !windowHandle()->startSystemMove();
+  // A click quicker than the window manager could leave its move hanging on the mouse
+  // with no button held: watch the button and call the move off once it is up.
+  if (!draggingByHand_) systemMoveWatch_.start();
+  return true;
+}
+
+bool FramelessWindow::Move(QWidget* source, QMouseEvent* event) {
+  if (pressSource_ != source || !(event->buttons() & Qt::LeftButton)) return false;
+  const QPoint now = event->globalPosition().toPoint();
+  if (!dragging_) {
+    if ((now - pressGlobal_).manhattanLength() < QApplication::startDragDistance()) return false;
+    dragging_ = true;
+    draggingByHand_ = true;
+    if (auto* b = qobject_cast<QAbstractButton*>(source)) b->setDown(false);  // no click
+  }
+  if (draggingByHand_) move(pressWindowPos_ + (now - pressGlobal_));
+  return true;
+}
+
+bool FramelessWindow::Release(QWidget* source, QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || pressSource_ != source) return false;
+  const bool wasDragging = dragging_;
+  pressSource_ = nullptr;
+  dragging_ = false;
+  if (wasDragging) {
+    if (draggingByHand_) emit moved();
+    draggingByHand_ = false;
+    return true;  // the end of a drag is no click
+  }
+  if (source != this && !qobject_cast<QAbstractButton*>(source)) emit handleClicked(source);
+  return false;
+}
+
+void FramelessWindow::WatchSystemMove() {
+  if (LeftButtonHeld()) return;
+  systemMoveWatch_.stop();
+  CancelSystemMove(this);  // ignored when the move has already ended with the release
+  pressSource_ = nullptr;
+  dragging_ = false;
+  emit moved();
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QPointer>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+#include <span>
+
+class QMouseEvent;
+
+// A frameless top-level window of the program: seen and clickable only within its shape,
+// kept off the taskbar, above other windows on request, and dragged by any part of it.
+// A press on the window's own area (what it paints itself) hands the window to the window
+// manager's move at once; a press on a control added with AddHandle stays a click until
+// the mouse moves past the drag distance, and from then on the window follows by hand.
+class FramelessWindow : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit FramelessWindow(QWidget* parent = nullptr);
+
+  // Only these rectangles are seen and take the mouse; elsewhere the window shows, and
+  // lets clicks through to, what lies below.
+  void SetShape(std::span<const QRect> visible);
+  // Press-then-move on `control` drags the window; press and release stays a click.
+  void AddHandle(QWidget* control);
+  void SetStaysOnTop(bool above);
+
+ signals:
+  void moved();                          // a drag of the window has ended
+  void handleClicked(QWidget* control);  // press and release on a handle that is no button
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Mouse events of the window itself and of its handles; true when the event was a
+  // drag's and must not reach the control.
+  bool Press(QWidget* source, QMouseEvent* event);
+  bool Move(QWidget* source, QMouseEvent* event);
+  bool Release(QWidget* source, QMouseEvent* event);
+  void WatchSystemMove();
+
+  QRegion shape_;
+  bool onTop_ = false;  // the stacking the window was last given
+
+  QPointer<QWidget> pressSource_;  // where the left button went down
+  QPoint pressGlobal_;
+  QPoint pressWindowPos_;
+  bool dragging_ = false;
+  bool draggingByHand_ = false;  // the window follows the mouse itself, not the window manager
+  QTimer systemMoveWatch_;       // runs while the window manager moves the window
+};

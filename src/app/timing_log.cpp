@@ -1,0 +1,41 @@
+#include "app/timing_log.h"
+
+#include <QDateTime>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcTiming, "lumora.timing", QtInfoMsg)
+
+namespace {
+
+long long NowMs() {
+  return static_cast<long long>(QDateTime::currentMSecsSinceEpoch());
+}
+
+}  // namespace
+
+bool TimingLog::On() {
+  return lcTiming().isDebugEnabled();
+}
+
+void TimingLog::ClockShown(long long second, bool framePending) {
+  if (!On()) return;
+  second_ = second;
+  clockFramePending_ = framePending;
+  if (!framePending) qCDebug(lcTiming, "clock-frame epoch_ms=%lld second=%lld", NowMs(), second_);
+}
+
+void TimingLog::Painted() {
+  if (!On()) return;
+  if (!firstFrameLogged_) {
+    firstFrameLogged_ = true;
+    qCDebug(lcTiming, "first-frame epoch_ms=%lld", NowMs());
+  }
+  if (clockFramePending_) {
+    clockFramePending_ = false;
+    qCDebug(lcTiming, "clock-frame epoch_ms=%lld second=%lld", NowMs(), second_);
+  }
+}
+
+void TimingLog::Count(const char* event, int elapsed, int remaining) const {
+  qCDebug(lcTiming, "%s epoch_ms=%lld elapsed=%d remaining=%d", event, NowMs(), elapsed, remaining);
+}

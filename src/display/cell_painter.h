@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <span>
+
+#include "model/cell.h"
+
+class QPainter;
+class QRegion;
+
+// Draws cells, each with its picture stretched to the cell's size: the fill scaled
+// smoothly, the one-pixel border kept sharp. Pictures are drawn from the source at the
+// screen's device pixel size (sharp on a screen of ratio 2 as well) and kept per picture
+// and size, so a clock tick only copies prepared pixmaps.
+class CellPainter {
+ public:
+  using PictureSource = QImage (*)(int swatch);
+  explicit CellPainter(PictureSource source) : source_(source) {}
+
+  // Draws the visible cells that meet `dirty`. A cell with no area is drawn as nothing.
+  void Paint(QPainter& painter, std::span<const Cell> cells, const QRegion& dirty);
+
+ private:
+  struct Key {
+    int swatch;
+    int width;  // in device pixels
+    int height;
+    friend bool operator==(const Key&, const Key&) = default;
+    friend size_t qHash(const Key& k, size_t seed = 0) {
+      return qHashMulti(seed, k.swatch, k.width, k.height);
+    }
+  };
+  const QPixmap& PixmapFor(int swatch, QSize deviceSize, qreal ratio);
+
+  PictureSource source_;
+  QHash<Key, QPixmap> pixmaps_;
+};
+
+// The part of a cell that can ever be seen: a window is at most 32,767 pixels a side, so
+// the rest of a cell that reaches beyond (only a hand-edited settings file makes one) is
+// cut off. Empty for a cell of no width or height.
+QRect SeenPartOf(const Cell& cell);
+
+// A picture with a one-pixel border stretched to `size`: the border stays one crisp line
+// (or as many whole pixels as the stretch gives it), the inside is scaled smoothly.
+QImage StretchPicture(const QImage& picture, QSize size);
