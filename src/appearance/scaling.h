@@ -1,0 +1,21 @@
+#pragma once
+
+#include "model/main_window_model.h"
+
+// The display scaling steps. A step moves and resizes the 188 face cells and, while the
+// counter is 9 or more, resizes the window; it changes ScaleCounter by one. The model
+// keeps every number exactly as the steps make them: no size is held at a minimum. A step
+// that would take any number it changes outside the signed 32-bit range is refused as a
+// whole and changes nothing.
+
+// "-" pressed: the display shrinks one step; refused when ScaleCounter is 0.
+void Button3Click(MainWindowModel& m);
+
+// "+" pressed: the display grows one step.
+void Button4Click(MainWindowModel& m);
+
+// " -" chosen in "Масштаб": the shrink step.
+void N11Click(MainWindowModel& m);
+
+// " +" chosen in "Масштаб": the grow step.
+void N10Click(MainWindowModel& m);
