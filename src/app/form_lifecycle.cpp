@@ -1,5 +1,6 @@
 #include "app/form_lifecycle.h"
 
+#include "appearance/palette.h"
 #include "modes/modes.h"
 
 void FormCreate(MainWindowModel& m, Services& s) {
@@ -11,9 +12,12 @@ void FormCreate(MainWindowModel& m, Services& s) {
   m.ScaleCounter = 22;
   if (m.N6) N6Click(m, s);
   if (m.N12) N12Click(m);
+  StartupColourStep(m);
 }
 
-void FormClose(MainWindowModel& m, Services& /*s*/) { m.TrayIconEnabled = false; }
+void FormClose(MainWindowModel& m, Services& /*s*/) {
+  m.TrayIconEnabled = false;
+}
 
 void N12Click(MainWindowModel& m) {
   m.formStyle = m.N12 ? FormStyle::StayOnTop : FormStyle::Normal;
