@@ -8,6 +8,9 @@ Writes:
   icon/lumora-N.png   the program icon, N = 16, 32, 48, 64, 128 (RGBA)
   lumora.ico          all five icon images in one Windows icon file
   music_note.png      16x16 eighth note for the music tool button
+  swatches/swatchN.bmp  the twelve palette swatches, N = 1 to 12 (24-bit BMP;
+                      swatch 2 is a 19x9 bar, the others 32x32, each with a
+                      one-pixel border)
 
 Uses only the standard library and is fully deterministic. It is not part of
 the build: run it by hand (python3 assets/make_assets.py) when the art
@@ -173,6 +176,130 @@ def music_note():
     return render(16, 16, shade)
 
 
+# ---------------------------------------------------------------- swatches
+
+def rgb(value):
+    return (value >> 16 & 0xFF, value >> 8 & 0xFF, value & 0xFF)
+
+
+def bmp_bytes(w, h, pixels):
+    """Encode rows (top to bottom) of (r, g, b) tuples as an uncompressed 24-bit BMP."""
+    stride = (3 * w + 3) & ~3
+    body = b""
+    for row in reversed(pixels):  # BMP rows run bottom-up
+        line = b"".join(bytes((b, g, r)) for r, g, b in row)
+        body += line + b"\0" * (stride - len(line))
+    header = struct.pack("<2sIHHI", b"BM", 54 + len(body), 0, 0, 54)
+    info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(body), 2835, 2835, 0, 0)
+    return header + info + body
+
+
+def clamp01(t):
+    return max(0.0, min(1.0, t))
+
+
+def smoothstep(t):
+    t = clamp01(t)
+    return t * t * (3 - 2 * t)
+
+
+# Border and fill ends of every swatch: (size, border, from, to). Swatch 1 to 3 have
+# shading of their own; the plain ones run diagonally from the top-left inner pixel to
+# the bottom-right one, except swatch 11 which runs from the top row to the bottom row.
+SWATCHES = {
+    1: ((32, 32), 0x001C76, 0x5671E1, 0x5FA4F9),
+    2: ((19, 9), 0xAB0A0A, 0xF40101, 0x720000),
+    3: ((32, 32), 0x000000, 0xEFC22D, 0xF3D331),
+    4: ((32, 32), 0x000000, 0xF1C82F, 0xFDF93A),
+    5: ((32, 32), 0x000000, 0x2744D9, 0x5EA2F9),
+    6: ((32, 32), 0x000000, 0xCFCFD0, 0xF3F3F4),
+    7: ((32, 32), 0x000000, 0xD16E23, 0xECAF3A),
+    8: ((32, 32), 0x000000, 0xB61F03, 0xD96C5D),
+    9: ((32, 32), 0x000000, 0x3E6D1A, 0x68AE35),
+    10: ((32, 32), 0x000000, 0x06FF06, 0xB0FFA4),
+    11: ((32, 32), 0x000000, 0x2B2D2F, 0x1A1B1C),
+    12: ((32, 32), 0x000000, 0x5A5A5A, 0x7D7D7D),
+}
+
+# Swatch 1's gloss: the lighter band and the deep blue just below its lower edge.
+GLOSS_FROM, GLOSS_TO, DEEP = rgb(0x5671E1), rgb(0x5D8DEE), rgb(0x182ACE)
+# Swatch 3's top band, and the paler yellow its bottom-right corner turns to.
+GOLD_BAND, GOLD_CORNER = rgb(0xF3D257), rgb(0xF8E58A)
+# Swatch 2's side borders, a shade lighter than the top and bottom ones.
+BAR_LEFT, BAR_RIGHT = rgb(0xBF1414), rgb(0xB60F0F)
+
+
+def gloss_edge(u):
+    """Lower edge of swatch 1's band at u (0 left, 1 right): about row 14 at the left
+    rising to about row 6 at the right, sagging a little like the rim of a lens."""
+    return 15.0 - 8.0 * u + 1.6 * 4 * u * (1 - u)
+
+
+def glossy_blue(x, y):
+    """Swatch 1 at point (x, y) of the 32x32 picture (pixel centres at n + 0.5)."""
+    u = clamp01((x - 1.5) / 29)
+    edge = gloss_edge(u)
+    if y < edge:
+        t = clamp01(0.7 * u + 0.3 * (y - 1) / (edge - 1))
+        return mix(GLOSS_FROM, GLOSS_TO, t)
+    depth = clamp01((y - edge) / (31 - edge))
+    # Darkest right under the band, brightening towards the bottom-right corner.
+    return mix(DEEP, rgb(0x5FA4F9), depth ** 1.1 * (0.35 + 0.65 * u))
+
+
+def golden(x, y):
+    """Swatch 3 at point (x, y) of the 32x32 picture."""
+    u, v = clamp01((x - 1.5) / 29), clamp01((y - 1.5) / 29)
+    if y < 8.0 + 0.9 * (1 - u):  # seven rows at the right, nearly eight at the left
+        return GOLD_BAND
+    c = mix(rgb(0xEFC22D), rgb(0xF3D331), v)
+    glow = smoothstep(1 - math.hypot(1 - u, 1 - v) / 0.55)
+    return mix(c, GOLD_CORNER, 0.8 * glow)
+
+
+def supersample(shade, x, y, ss=5):
+    acc = [0.0, 0.0, 0.0]
+    for sy in range(ss):
+        for sx in range(ss):
+            c = shade(x + (sx + 0.5) / ss, y + (sy + 0.5) / ss)
+            for i in range(3):
+                acc[i] += c[i]
+    return tuple(a / (ss * ss) for a in acc)
+
+
+def swatch(index):
+    """Rows of (r, g, b) of palette swatch `index` (1 to 12)."""
+    (w, h), border, start, end = SWATCHES[index]
+    start, end = rgb(start), rgb(end)
+    rows = []
+    for y in range(h):
+        row = []
+        for x in range(w):
+            if index == 2 and 0 < y < h - 1 and x in (0, w - 1):
+                c = BAR_LEFT if x == 0 else BAR_RIGHT
+            elif x in (0, w - 1) or y in (0, h - 1):
+                c = rgb(border)
+            elif index == 1:
+                c = supersample(glossy_blue, x, y)
+            elif index == 2:  # left to right, a little darker towards the bottom
+                c = mix(start, end, (x - 1) / (w - 3))
+                c = tuple(k * (1 - 0.16 * (y - 1) / (h - 3)) for k in c)
+            elif index == 3:
+                c = supersample(golden, x, y)
+            elif index == 11:
+                c = mix(start, end, (y - 1) / (h - 3))
+            else:
+                c = mix(start, end, ((x - 1) + (y - 1)) / (w + h - 6))
+            row.append(tuple(int(round(k)) for k in c))
+        rows.append(row)
+    return w, h, rows
+
+
+def swatch_files():
+    """File name (under assets/) -> BMP bytes of every swatch."""
+    return {"swatches/swatch%d.bmp" % n: bmp_bytes(*swatch(n)) for n in SWATCHES}
+
+
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "wb") as f:
@@ -194,6 +321,8 @@ def main():
         offset += len(data)
     write(os.path.join(HERE, "lumora.ico"), ico + b"".join(pngs))
     write(os.path.join(HERE, "music_note.png"), png_bytes(16, 16, music_note()))
+    for name, data in swatch_files().items():
+        write(os.path.join(HERE, name), data)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "app/form_lifecycle.h"
 
+#include "appearance/palette.h"
 #include "modes/modes.h"
 
 void FormCreate(MainWindowModel& m, Services& s) {
@@ -11,6 +12,7 @@ void FormCreate(MainWindowModel& m, Services& s) {
   m.ScaleCounter = 22;
   if (m.N6) N6Click(m, s);
   if (m.N12) N12Click(m);
+  StartupColourStep(m);
 }
 
 void FormClose(MainWindowModel& m, Services& /*s*/) {

@@ -41,10 +41,6 @@ constexpr std::array<Separator, 6> kSeparators = {{{27, 244, 69, 25},
                                                    {109, 261, 284, 15},
                                                    {136, 397, 284, 15}}};
 
-// Palette controls in index order (index 1 is Image193, 2 is Image203, ...).
-constexpr std::array<int, 12> kPaletteCells = {193, 203, 204, 194, 195, 196,
-                                               197, 198, 199, 200, 201, 202};
-
 std::vector<int> DigitCells(std::span<const int> firsts) {
   std::vector<int> cells;
   for (int first : firsts)

@@ -20,6 +20,11 @@ inline constexpr int kFaceCells = 188;
 inline constexpr std::array<int, 4> kTimeDotCells = {27, 28, 55, 56};
 inline constexpr std::array<int, 2> kDateDotCells = {109, 136};
 
+// The palette's hidden cells in index order: swatch 1 is Image193, 2 is Image203, 3 is
+// Image204, 4 to 12 are Image194 to Image202.
+inline constexpr std::array<int, 12> kPaletteCells = {193, 203, 204, 194, 195, 196,
+                                                      197, 198, 199, 200, 201, 202};
+
 // The four colour groups of the face cells; each group shows one swatch.
 enum class ColourGroup { TimeDigits, TimeDots, DateDigits, DateDots };
 

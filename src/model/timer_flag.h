@@ -18,6 +18,8 @@ class TimerFlag {
     enabled_ = on;
   }
 
+  friend bool operator==(const TimerFlag&, const TimerFlag&) = default;
+
  private:
   bool enabled_;
   std::uint32_t starts_;

@@ -33,6 +33,26 @@ TEST(FormCreate, FirstStartHasTheDefaults) {
   EXPECT_EQ(s.calls.size(), 0u);
 }
 
+TEST(FormCreate, PaintsTheColourGroupsFromTheDefaultIndices) {
+  MainWindowModel m = DefaultMainWindow();
+  for (int n = 1; n <= 188; ++n) {
+    m.Image(n).picture = Picture{12};
+    m.Image(n).Visible = n % 2 == 0;
+  }
+  const MainWindowModel before = m;
+  FakeServices s;
+  FormCreate(m, s);
+  const std::pair<ColourGroup, int> groups[] = {{ColourGroup::TimeDigits, 1},
+                                                {ColourGroup::TimeDots, 2},
+                                                {ColourGroup::DateDigits, 3},
+                                                {ColourGroup::DateDots, 9}};
+  for (auto [group, swatch] : groups)
+    for (int n : CellsOf(group)) {
+      EXPECT_EQ(m.Image(n).picture.swatch, swatch) << "Image" << n;
+      EXPECT_EQ(m.Image(n).Visible, before.Image(n).Visible) << "Image" << n;
+    }
+}
+
 TEST(FormCreate, StoredOnTopTickPutsTheWindowOnTop) {
   MainWindowModel m = DefaultMainWindow();
   m.N12 = true;

@@ -1,13 +1,13 @@
 // The window machinery every frameless window of the program uses: drags from its own
 // area and from its handles, clicks that stay clicks, and the shape.
+#include "app/frameless_window.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-
-#include "app/frameless_window.h"
 
 namespace {
 
@@ -63,14 +63,14 @@ class FramelessWindowTest : public QObject {
       const char* from;
       QPoint by;
     };
-    for (const Case c : {Case{"window", {30, 12}}, Case{"button", {-25, 40}},
-                         Case{"label", {60, 0}}}) {
+    for (const Case c :
+         {Case{"window", {30, 12}}, Case{"button", {-25, 40}}, Case{"label", {60, 0}}}) {
       Window w;
       QVERIFY(QTest::qWaitForWindowExposed(&w.window));
       const QPoint before = w.window.pos();
-      QWidget* source = c.from == QLatin1String("window") ? &w.window
+      QWidget* source = c.from == QLatin1String("window")   ? &w.window
                         : c.from == QLatin1String("button") ? static_cast<QWidget*>(w.button)
-                                                           : w.label;
+                                                            : w.label;
       Drag(source, source == &w.window ? QPoint(150, 150) : QPoint(5, 5), c.by);
       QCOMPARE(w.window.pos(), before + c.by);
       QCOMPARE(w.moved.count(), 1);

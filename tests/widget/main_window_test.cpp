@@ -1,5 +1,4 @@
 #include "app/main_window.h"
-#include "app/message_box.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -9,6 +8,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/message_box.h"
 #include "support/face_reader.h"
 
 namespace {

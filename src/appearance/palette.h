@@ -1,0 +1,41 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "display/faces.h"
+#include "model/main_window_model.h"
+#include "model/picture.h"
+
+// The palette's indices run from 1 to 12; any other value selects no swatch.
+constexpr bool IsPaletteIndex(std::int32_t index) {
+  return index >= 1 && index <= 12;
+}
+
+// The hidden palette cell of index 1 to 12 (Image193, Image203, Image204, Image194, ...).
+int PaletteCell(int index);
+
+// The hidden holder cells, one per colour group in ColourGroup order: Image189 (time
+// digits), Image190 (time separators), Image191 (date digits), Image192 (date separators).
+// Only the start-up colour step writes and reads them; their design picture is swatch 1.
+inline constexpr std::array<int, 4> kHolderCells = {189, 190, 191, 192};
+int HolderCell(ColourGroup group);
+
+// The program-wide palette index of a colour group: TimeColorIndex, TimeDotsColorIndex,
+// DateColorIndex or DateDotsColorIndex.
+std::int32_t& IndexOf(MainWindowModel& m, ColourGroup group);
+
+// Gives every cell of `group`, in painting order, its own copy of `source`. Visibility,
+// geometry and the index variables stay as they are.
+void PaintGroup(MainWindowModel& m, ColourGroup group, Picture source);
+
+// The four painting methods, one per colour group, under the window's own names.
+void colorsettime(MainWindowModel& m, Picture source);   // time digits
+void colorsettimet(MainWindowModel& m, Picture source);  // time separators
+void colorsetdate(MainWindowModel& m, Picture source);   // date digits
+void colorsetdatet(MainWindowModel& m, Picture source);  // date separators
+
+// The last step of creating the main window: each holder cell whose group's index is 1 to
+// 12 takes that palette cell's picture (otherwise it keeps the one it has), then the four
+// groups are painted from their holders. An index outside 1 to 12 keeps its value.
+void StartupColourStep(MainWindowModel& m);
