@@ -13,7 +13,10 @@
 #include <map>
 #include <string>
 
+#include "app/colour_settings_window.h"
 #include "app/form_lifecycle.h"
+#include "appearance/colour_window.h"
+#include "appearance/scaling.h"
 #include "appearance/swatch_pictures.h"
 #include "display/faces.h"
 #include "modes/countdown.h"
@@ -84,10 +87,10 @@ TForm1::TForm1()
     Run([&] { MediaPlayer1OpenFailed(model_, message.toStdString()); });
   });
 
+  // A drag of this window ends: the colour settings window follows.
+  connect(this, &FramelessWindow::moved, this, On(Form1Dragged));
+
   Run([this] { FormCreate(model_, services_); });
-  // The window takes its place from the model once; from then on the model follows the
-  // window's place (drags) and the window follows the model's size.
-  move(model_.Left, model_.Top);
 }
 
 TForm1::~TForm1() = default;
@@ -115,8 +118,8 @@ void TForm1::BuildStrip() {
   // In keyboard focus order; speed buttons take no focus.
   const Row rows[] = {
       {&M::Button1, "Button1", Kind::Button, [this] { close(); }},
-      {&M::Button3, "Button3", Kind::Button, {}},
-      {&M::Button4, "Button4", Kind::Button, {}},
+      {&M::Button3, "Button3", Kind::Button, On(Button3Click)},
+      {&M::Button4, "Button4", Kind::Button, On(Button4Click)},
       {&M::Button2, "Button2", Kind::Button, On(Button2Click)},
       {&M::Button5, "Button5", Kind::Button, On(Button5Click)},
       {&M::Button6, "Button6", Kind::Button, On(Button6Click)},
@@ -192,15 +195,15 @@ void TForm1::BuildMenu() {
       {"N2", "Секундомер", nullptr, Kind::Tick, &M::N2, On(N2Click)},
       {"N3", "-", nullptr, Kind::Separator, nullptr, {}},
       {"N7", "Настройки", nullptr, Kind::Submenu, nullptr, {}},
-      {"N4", "Настройки цветов", "N7", Kind::Tick, &M::N4, {}},
+      {"N4", "Настройки цветов", "N7", Kind::Tick, &M::N4, On(N4Click)},
       {"N6", "Убрать кнопки", "N7", Kind::Tick, &M::N6, On(N6Click)},
       {"N5", "Звук", "N7", Kind::Tick, &M::N5,
        [this] {
          if (model_.N5) services_.PrepareTickSound();
        }},
       {"N9", "Масштаб", "N7", Kind::Submenu, nullptr, {}},
-      {"N10", " +", "N9", Kind::Command, nullptr, {}},
-      {"N11", " -", "N9", Kind::Command, nullptr, {}},
+      {"N10", " +", "N9", Kind::Command, nullptr, On(N10Click)},
+      {"N11", " -", "N9", Kind::Command, nullptr, On(N11Click)},
       {"N12", "Поверх всех окон", "N7", Kind::Tick, &M::N12, On(N12Click)},
       {"N8", "Выход", nullptr, Kind::Command, nullptr, [this] { close(); }},
   };
@@ -304,6 +307,7 @@ void TForm1::HideToTray() {
 
 void TForm1::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
+  // The model follows the window's place, so a tick during a drag leaves it where it is.
   model_.Left = x();
   model_.Top = y();
 }
@@ -337,6 +341,7 @@ void TForm1::Sync() {
   SyncTimers();
   SyncWindow();
   SyncMenu();
+  SyncColourWindow();
   std::vector<QRect> shape;
   shape.reserve(kFaceCells + strip_.size());
   for (int n = 1; n <= kFaceCells; ++n)
@@ -392,12 +397,20 @@ void TForm1::SyncWindow() {
   const QSize size(std::clamp(model_.ClientWidth, 1, kLargestWindowSide),
                    std::clamp(model_.ClientHeight, 1, kLargestWindowSide));
   if (this->size() != size) resize(size);
+  if (pos() != QPoint(model_.Left, model_.Top)) move(model_.Left, model_.Top);
   SetStaysOnTop(model_.formStyle == FormStyle::StayOnTop);
 }
 
 void TForm1::SyncMenu() {
   for (const TickBinding& t : ticks_)
     if (t.action->isChecked() != model_.*t.tick) t.action->setChecked(model_.*t.tick);
+}
+
+void TForm1::SyncColourWindow() {
+  if (!form2_) return;
+  const ColourWindowState& f = model_.Form2;
+  if (form2_->pos() != QPoint(f.Left, f.Top)) form2_->move(f.Left, f.Top);
+  if (form2_->isVisible() != f.Visible) form2_->setVisible(f.Visible);
 }
 
 void TForm1::paintEvent(QPaintEvent* event) {

@@ -15,6 +15,7 @@
 class QAction;
 class QMenu;
 class QSystemTrayIcon;
+class TForm2;
 
 // The main window (TForm1). It forwards: every click, menu choice, timer tick and player
 // report becomes a handler call on the model. And it draws: after each handler the cells,
@@ -32,8 +33,12 @@ class TForm1 : public FramelessWindow {
   QAction* MenuItem(const char* name) const;  // "N1" ... "N12"
 
   // Runs a handler on the model, shows a failure's text in the error box, then brings
-  // the window up to date with the model. False when the handler failed.
+  // both windows up to date with the model. False when the handler failed.
   bool Run(const std::function<void()>& handler);
+
+  // The colour settings window, made after this one; shown, hidden and placed from the
+  // model's Form2 after each handler.
+  void AttachColourWindow(TForm2* form2) { form2_ = form2; }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -61,6 +66,7 @@ class TForm1 : public FramelessWindow {
   void SyncTimers();
   void SyncWindow();
   void SyncMenu();
+  void SyncColourWindow();
 
   MainWindowModel model_;
   QtServices services_;
@@ -80,6 +86,7 @@ class TForm1 : public FramelessWindow {
   std::vector<TickBinding> ticks_;
   QMenu* popupMenu1_ = nullptr;
   QSystemTrayIcon* tray_ = nullptr;
+  TForm2* form2_ = nullptr;
 
   struct TimerBinding {
     TimerFlag MainWindowModel::*flag;
@@ -93,4 +100,6 @@ class TForm1 : public FramelessWindow {
 
   std::array<Cell, MainWindowModel::kCellCount> shownCells_{};
   bool paintPending_ = false;  // cells were lit and wait for the next paint
+
+  friend class TForm2;  // its handlers work on this window's model, as the program's own do
 };

@@ -70,21 +70,18 @@ inline constexpr std::array<ColourSwatch, 48> kColourSwatches = {{
 // `row`. Column 1 to 4, row 1 to 12; anything else throws std::out_of_range.
 void ColourSwatchClick(MainWindowModel& m, int column, int row);
 
-// The colour settings window closed ("Х" or any other close): "Настройки цветов" unticked.
+// "Настройки цветов" chosen (its tick already flipped): the colour settings window is
+// shown beside the main window (same Top, Left 180 px less), or closed.
+void N4Click(MainWindowModel& m);
+
+// The colour settings window closed ("Х", "Настройки цветов" or any other close): it is
+// hidden and "Настройки цветов" unticked (without running N4Click).
 void ColourFormClose(MainWindowModel& m);
 
-// Where a window stands on the screen.
-struct WindowPlace {
-  int Left;
-  int Top;
-  friend bool operator==(const WindowPlace&, const WindowPlace&) = default;
-};
+// A drag of the main window has ended: the colour settings window follows to stand beside
+// it, shown or hidden.
+void Form1Dragged(MainWindowModel& m);
 
-// The colour settings window's place beside the main window, and the main window's place
-// beside the colour settings window: same Top, Lefts 180 px apart.
-constexpr WindowPlace ColourWindowPlace(WindowPlace mainWindow) {
-  return {mainWindow.Left - kColourWindowOffset, mainWindow.Top};
-}
-constexpr WindowPlace MainWindowPlace(WindowPlace colourWindow) {
-  return {colourWindow.Left + kColourWindowOffset, colourWindow.Top};
-}
+// A drag of the colour settings window has ended (its place already in m.Form2): the main
+// window follows to stand beside it.
+void Form2Dragged(MainWindowModel& m);

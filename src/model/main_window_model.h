@@ -23,6 +23,16 @@ struct StripControl {
 
 enum class FormStyle { Normal, StayOnTop };
 
+// The colour settings window (TForm2) as the main window's handlers see it: where it
+// stands on the screen and whether it is shown.
+struct ColourWindowState {
+  int Left = 195;
+  int Top = 482;
+  bool Visible = false;
+
+  friend bool operator==(const ColourWindowState&, const ColourWindowState&) = default;
+};
+
 // The main window (TForm1) as plain data: its cells, strip controls, menu ticks, timers
 // and the program-wide integers. Handlers change it; the Qt layer draws what it says.
 struct MainWindowModel {
@@ -45,6 +55,7 @@ struct MainWindowModel {
   int ClientWidth = 811;
   int ClientHeight = 334;
   FormStyle formStyle = FormStyle::Normal;
+  ColourWindowState Form2;  // the colour settings window beside this one
 
   // The control strip, in keyboard focus order first, then the speed buttons.
   StripControl Button1;       // "X": close

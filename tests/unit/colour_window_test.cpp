@@ -88,14 +88,45 @@ TEST(ColourSwatchClick, NoSuchSwatchChangesNothing) {
   }
 }
 
-TEST(ColourWindow, ClosingUnticksTheMenuItemAndTheWindowsStandSideBySide) {
+// "Настройки цветов" shows and hides the window beside the main one; the windows follow
+// each other's drags; a close unticks the item.
+TEST(ColourWindow, ShownBesideTheMainWindowAndFollowingItsDrags) {
   MainWindowModel m = DefaultMainWindow();
-  m.N4 = true;
-  ColourFormClose(m);
+  m.Left = 100;
+  m.Top = 50;
+  FlipMenuTick(m, &MainWindowModel::N4);
+  N4Click(m);
+  EXPECT_EQ(m.Form2, (ColourWindowState{-80, 50, true}));
+
+  m.Left = 400;  // the main window dragged
+  m.Top = 20;
+  Form1Dragged(m);
+  EXPECT_EQ(m.Form2, (ColourWindowState{220, 20, true}));
+
+  m.Form2.Left = 10;  // the colour window dragged
+  m.Form2.Top = 300;
+  Form2Dragged(m);
+  EXPECT_EQ(std::make_pair(m.Left, m.Top), std::make_pair(190, 300));
+
+  FlipMenuTick(m, &MainWindowModel::N4);
+  N4Click(m);
+  EXPECT_FALSE(m.Form2.Visible);
   EXPECT_FALSE(m.N4);
-  EXPECT_EQ(ColourWindowPlace({100, 50}), (WindowPlace{-80, 50}));
-  EXPECT_EQ(MainWindowPlace({-80, 50}), (WindowPlace{100, 50}));
-  EXPECT_EQ(MainWindowPlace(ColourWindowPlace({311, 153})), (WindowPlace{311, 153}));
+
+  FlipMenuTick(m, &MainWindowModel::N4);  // shown again at the main window's place now
+  N4Click(m);
+  EXPECT_EQ(m.Form2, (ColourWindowState{10, 300, true}));
+  ColourFormClose(m);  // "Х"
+  EXPECT_FALSE(m.N4);
+  EXPECT_FALSE(m.Form2.Visible);
+
+  m.Left = 500;  // a hidden colour window follows too
+  Form1Dragged(m);
+  EXPECT_EQ(m.Form2, (ColourWindowState{320, 300, false}));
+
+  m.Left = INT32_MIN + 5;  // a place from a hand-edited file: no overflow
+  Form1Dragged(m);
+  EXPECT_EQ(m.Form2.Left, INT32_MIN);
 }
 
 }  // namespace
