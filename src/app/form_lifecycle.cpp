@@ -1,6 +1,7 @@
 #include "app/form_lifecycle.h"
 
 #include "modes/modes.h"
+#include "settings/params.h"
 
 void FormCreate(MainWindowModel& m, Services& s) {
   m.TimeColorIndex = 1;
@@ -9,11 +10,15 @@ void FormCreate(MainWindowModel& m, Services& s) {
   m.DateDotsColorIndex = 9;
   m.ElapsedSeconds = 0;
   m.ScaleCounter = 22;
+  ReadParams(m, s);
   if (m.N6) N6Click(m, s);
   if (m.N12) N12Click(m);
 }
 
-void FormClose(MainWindowModel& m, Services& /*s*/) { m.TrayIconEnabled = false; }
+void FormClose(MainWindowModel& m, Services& s) {
+  WriteParams(m, s);  // a failed write throws here: the window stays open
+  m.TrayIconEnabled = false;
+}
 
 void N12Click(MainWindowModel& m) {
   m.formStyle = m.N12 ? FormStyle::StayOnTop : FormStyle::Normal;

@@ -23,6 +23,12 @@ class FakeServices : public Services {
   std::optional<std::string> openError;  // the next OpenMusic fails with this text
   std::optional<std::string> dialogAnswer;
 
+  // The settings file, kept in memory: its text, or nothing while there is no file.
+  std::optional<std::string> settingsText;
+  bool failSettingsWrite = false;  // every WriteSettings fails while set
+  int settingsReads = 0;
+  int settingsWrites = 0;  // successful writes
+
   int TickSounds() const { return Count("tick"); }
   int Count(const std::string& call) const {
     int n = 0;
@@ -60,5 +66,14 @@ class FakeServices : public Services {
   std::optional<std::string> ExecuteOpenDialog() override {
     calls.push_back("dialog");
     return dialogAnswer;
+  }
+  std::optional<std::string> ReadSettings() override {
+    ++settingsReads;
+    return settingsText;
+  }
+  void WriteSettings(const std::string& text) override {
+    if (failSettingsWrite) throw std::runtime_error("Unable to write to lumora_v3.ini");
+    settingsText = text;
+    ++settingsWrites;
   }
 };
