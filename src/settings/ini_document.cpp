@@ -14,11 +14,11 @@ char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
+// A name as it is matched: ASCII letters in lower case.
+std::string Folded(std::string_view name) {
+  std::string folded(name);
+  for (char& c : folded) c = AsciiLower(c);
+  return folded;
 }
 
 // The part [begin, end) of text without its blanks at either end, as a span.
@@ -41,7 +41,8 @@ void CheckName(std::string_view name, std::string_view what) {
 
 }  // namespace
 
-IniDocument::IniDocument(std::string_view text, std::string_view newLine) : newLine_(newLine) {
+IniDocument::IniDocument(std::string_view text, std::string_view newLine)
+    : blocks_(1), newLine_(newLine) {
   if (text.starts_with(kByteOrderMark)) {
     bom_ = kByteOrderMark;
     text.remove_prefix(kByteOrderMark.size());
@@ -64,8 +65,7 @@ IniDocument::IniDocument(std::string_view text, std::string_view newLine) : newL
         newLineFound = true;
       }
     }
-    Classify(line);
-    lines_.push_back(std::move(line));
+    Add(std::move(line));
   }
 }
 
@@ -97,46 +97,42 @@ void IniDocument::Classify(Line& line) {
   if (line.valueBegin == line.valueEnd) line.valueBegin = line.valueEnd = eq + 1;
 }
 
-std::string_view IniDocument::NameOf(const Line& line) const {
+std::string_view IniDocument::NameOf(const Line& line) {
   return std::string_view(line.text).substr(line.nameBegin, line.nameEnd - line.nameBegin);
 }
 
-std::size_t IniDocument::FindSection(std::string_view section) const {
-  for (std::size_t i = 0; i < lines_.size(); ++i)
-    if (lines_[i].kind == Kind::Section && SameName(NameOf(lines_[i]), section)) return i;
-  return lines_.size();
+IniDocument::Line* IniDocument::LastLine() {
+  for (auto b = blocks_.rbegin(); b != blocks_.rend(); ++b)
+    if (!b->lines.empty()) return &b->lines.back();
+  return nullptr;
 }
 
-std::size_t IniDocument::EndOfBlock(std::size_t header) const {
-  std::size_t i = header + 1;
-  while (i < lines_.size() && lines_[i].kind != Kind::Section) ++i;
-  return i;
+void IniDocument::Add(Line line) {
+  if (Line* last = LastLine(); last && last->end.empty()) last->end = newLine_;
+  Classify(line);
+  if (line.kind == Kind::Section) {
+    blocks_.emplace_back();
+    sections_.try_emplace(Folded(NameOf(line)), blocks_.size() - 1);
+  }
+  Block& block = blocks_.back();
+  if (line.kind == Kind::Key) block.keys.try_emplace(Folded(NameOf(line)), block.lines.size());
+  if (!IsBlankLine(line.text)) block.lastFilled = block.lines.size();
+  block.lines.push_back(std::move(line));
 }
 
 std::optional<std::string> IniDocument::Get(std::string_view section, std::string_view key) const {
-  const std::size_t header = FindSection(section);
-  if (header == lines_.size()) return std::nullopt;
-  const std::size_t end = EndOfBlock(header);
-  for (std::size_t i = header + 1; i < end; ++i) {
-    const Line& line = lines_[i];
-    if (line.kind != Kind::Key || !SameName(NameOf(line), key)) continue;
-    std::string_view value =
-        std::string_view(line.text).substr(line.valueBegin, line.valueEnd - line.valueBegin);
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
-        value.back() == value.front())
-      value = value.substr(1, value.size() - 2);
-    return std::string(value);
-  }
-  return std::nullopt;
-}
-
-void IniDocument::Insert(std::size_t at, std::string text) {
-  if (at > 0 && lines_[at - 1].end.empty()) lines_[at - 1].end = newLine_;
-  Line line;
-  line.text = std::move(text);
-  line.end = newLine_;
-  Classify(line);
-  lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(line));
+  const auto s = sections_.find(Folded(section));
+  if (s == sections_.end()) return std::nullopt;
+  const Block& block = blocks_[s->second];
+  const auto k = block.keys.find(Folded(key));
+  if (k == block.keys.end()) return std::nullopt;
+  const Line& line = block.lines[k->second];
+  std::string_view value =
+      std::string_view(line.text).substr(line.valueBegin, line.valueEnd - line.valueBegin);
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    value = value.substr(1, value.size() - 2);
+  return std::string(value);
 }
 
 void IniDocument::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -148,32 +144,38 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
   if (value.find_first_of("\r\n") != std::string_view::npos)
     throw std::invalid_argument("unusable INI value");
 
-  const std::string keyLine = std::string(key) + "=" + std::string(value);
-  const std::size_t header = FindSection(section);
-  if (header == lines_.size()) {
-    Insert(lines_.size(), "[" + std::string(section) + "]");
-    Insert(lines_.size(), keyLine);
+  Line keyLine;
+  keyLine.text = std::string(key) + "=" + std::string(value);
+  keyLine.end = newLine_;
+  const auto s = sections_.find(Folded(section));
+  if (s == sections_.end()) {
+    Add(Line{"[" + std::string(section) + "]", newLine_});
+    Add(std::move(keyLine));
     return;
   }
-  const std::size_t end = EndOfBlock(header);
-  std::size_t lastFilled = header;
-  for (std::size_t i = header + 1; i < end; ++i) {
-    Line& line = lines_[i];
-    if (line.kind == Kind::Key && SameName(NameOf(line), key)) {
-      line.text.replace(line.valueBegin, line.valueEnd - line.valueBegin, value);
-      Classify(line);
-      return;
-    }
-    if (!IsBlankLine(line.text)) lastFilled = i;
+  Block& block = blocks_[s->second];
+  if (const auto k = block.keys.find(Folded(key)); k != block.keys.end()) {
+    Line& line = block.lines[k->second];
+    line.text.replace(line.valueBegin, line.valueEnd - line.valueBegin, value);
+    Classify(line);
+    return;
   }
-  Insert(lastFilled + 1, keyLine);
+  // After the last line that is not blank: only blank lines follow it, so no key moves.
+  Line& last = block.lines[block.lastFilled];
+  if (last.end.empty()) last.end = newLine_;
+  Classify(keyLine);
+  const std::size_t at = block.lastFilled + 1;
+  block.lines.insert(block.lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(keyLine));
+  block.keys.emplace(Folded(key), at);
+  block.lastFilled = at;
 }
 
 std::string IniDocument::Text() const {
   std::string text = bom_;
-  for (const Line& line : lines_) {
-    text += line.text;
-    text += line.end;
-  }
+  for (const Block& block : blocks_)
+    for (const Line& line : block.lines) {
+      text += line.text;
+      text += line.end;
+    }
   return text;
 }

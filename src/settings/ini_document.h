@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // The line end of a file made from nothing: the platform's own.
@@ -55,16 +56,21 @@ class IniDocument {
     std::size_t nameBegin = 0, nameEnd = 0;    // the section's or the key's name
     std::size_t valueBegin = 0, valueEnd = 0;  // a key's value, blanks stripped
   };
+  // A section line and the lines up to the next one; the first block holds the lines
+  // before any section line and has none.
+  struct Block {
+    std::vector<Line> lines;
+    std::unordered_map<std::string, std::size_t> keys;  // folded key name -> its first line
+    std::size_t lastFilled = 0;                         // last line that is not blank
+  };
 
   static void Classify(Line& line);
-  std::string_view NameOf(const Line& line) const;
-  // Index of the first section line of that name, or lines_.size().
-  std::size_t FindSection(std::string_view section) const;
-  // One past the last line of the section block that starts at `header`.
-  std::size_t EndOfBlock(std::size_t header) const;
-  void Insert(std::size_t at, std::string text);
+  static std::string_view NameOf(const Line& line);
+  void Add(Line line);  // appends a line read or written at the end
+  Line* LastLine();     // the document's last line, if any
 
   std::string bom_;  // the byte order mark, kept as it was
-  std::vector<Line> lines_;
+  std::vector<Block> blocks_;
+  std::unordered_map<std::string, std::size_t> sections_;  // folded name -> its first block
   std::string newLine_;
 };

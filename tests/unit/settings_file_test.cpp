@@ -86,6 +86,26 @@ TEST(FindSettingsLocation, XdgConfigHomeElseHomeConfig) {
     EXPECT_FALSE(location->legacy);
   }
 }
+#else
+TEST(FindSettingsLocation, AppDataWithTheWindowsDirectoryAsLegacy) {
+  std::map<std::string, fs::path> environment = {{"APPDATA", L"C:\\Users\\Иван\\AppData\\Roaming"},
+                                                 {"WINDIR", L"C:\\Windows"}};
+  const EnvironmentLookup lookup = [&](const char* name) -> std::optional<fs::path> {
+    const auto it = environment.find(name);
+    if (it == environment.end()) return std::nullopt;
+    return it->second;
+  };
+  auto location = FindSettingsLocation(lookup);
+  ASSERT_TRUE(location);
+  EXPECT_EQ(location->file, fs::path(L"C:\\Users\\Иван\\AppData\\Roaming\\lumora_v3.ini"));
+  EXPECT_EQ(location->legacy, fs::path(L"C:\\Windows\\lumora_v3.ini"));
+  environment.erase("WINDIR");
+  location = FindSettingsLocation(lookup);
+  ASSERT_TRUE(location);
+  EXPECT_FALSE(location->legacy);
+  environment.erase("APPDATA");
+  EXPECT_FALSE(FindSettingsLocation(lookup));
+}
 #endif
 
 TEST_F(SettingsFileTest, SaveMakesTheFolderAndLoadGivesEveryByteBack) {
