@@ -2,6 +2,7 @@
 
 #include "appearance/palette.h"
 #include "modes/modes.h"
+#include "settings/params.h"
 
 void FormCreate(MainWindowModel& m, Services& s) {
   m.TimeColorIndex = 1;
@@ -10,11 +11,13 @@ void FormCreate(MainWindowModel& m, Services& s) {
   m.DateDotsColorIndex = 9;
   m.ElapsedSeconds = 0;
   m.ScaleCounter = 22;
+  ReadParams(m, s);
   if (m.N6) N6Click(m, s);
   if (m.N12) N12Click(m);
   StartupColourStep(m);
 }
 
-void FormClose(MainWindowModel& m, Services& /*s*/) {
+void FormClose(MainWindowModel& m, Services& s) {
+  WriteParams(m, s);  // a failed write throws here: the window stays open
   m.TrayIconEnabled = false;
 }

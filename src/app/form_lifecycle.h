@@ -8,5 +8,7 @@
 // window itself each time it is shown.
 void FormCreate(MainWindowModel& m, Services& s);
 
-// The main window closes: the settings are written, then the tray icon stops reacting.
+// The main window closes: the settings are written, then the tray icon stops reacting. A
+// failed write throws before anything else changes, so the window stays open and the next
+// close tries again.
 void FormClose(MainWindowModel& m, Services& s);

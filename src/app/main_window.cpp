@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QToolButton>
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include "modes/countdown.h"
 #include "modes/modes.h"
 #include "modes/stopwatch.h"
+#include "settings/window_placement.h"
 
 namespace {
 
@@ -91,6 +93,21 @@ TForm1::TForm1()
   connect(this, &FramelessWindow::moved, this, On(Form1Dragged));
 
   Run([this] { FormCreate(model_, services_); });
+  KeepOnAScreen();
+}
+
+void TForm1::KeepOnAScreen() {
+  std::vector<ScreenRect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect g = screen->geometry();
+    screens.push_back({g.x(), g.y(), g.width(), g.height()});
+  }
+  const ScreenPoint place = PlaceOnScreens({model_.Left, model_.Top, width(), height()}, screens);
+  if (place.left == model_.Left && place.top == model_.Top) return;
+  Run([&] {
+    model_.Left = place.left;
+    model_.Top = place.top;
+  });
 }
 
 TForm1::~TForm1() = default;

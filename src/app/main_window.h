@@ -54,6 +54,8 @@ class TForm1 : public FramelessWindow {
   void BuildStrip();
   void BuildMenu();
   void BuildTray();
+  // A place read from the settings that is off every screen is brought onto the nearest.
+  void KeepOnAScreen();
   void ClockTick();
   void CoolTrayIcon1Click();
   void ShowFromTray();

@@ -4,6 +4,7 @@
 
 #include "app/music_player.h"
 #include "model/services.h"
+#include "settings/settings_file.h"
 
 class QSoundEffect;
 class QWidget;
@@ -33,8 +34,12 @@ class QtServices : public QObject, public Services {
   std::optional<std::string> ExecuteOpenDialog(std::string_view filter) override;
   void ShowMessage(const std::string& text) override;
 
+  std::optional<std::string> ReadSettings() override { return settingsFile_.Load(); }
+  void WriteSettings(const std::string& text) override { settingsFile_.Save(text); }
+
  private:
   QWidget* dialogParent_;
   QSoundEffect* tick_ = nullptr;
   MusicPlayer music_{this};
+  SettingsFile settingsFile_;  // where this user's settings are, found once at start
 };

@@ -52,4 +52,10 @@ class Services {
 
   // The error box: shows a failure's text to the user and returns without waiting.
   virtual void ShowMessage(const std::string& text) = 0;
+
+  // The settings file "lumora_v3.ini": its whole text, or nothing when there is none.
+  virtual std::optional<std::string> ReadSettings() = 0;
+  // Replaces the settings file's text as a whole; on failure the old file stays whole and
+  // std::runtime_error("Unable to write to lumora_v3.ini") is thrown.
+  virtual void WriteSettings(const std::string& text) = 0;
 };

@@ -26,6 +26,12 @@ class FakeServices : public Services {
   std::string dialogFilter;           // the filter the dialog was last shown with
   std::vector<std::string> messages;  // texts shown in error boxes
 
+  // The settings file, kept in memory: its text, or nothing while there is no file.
+  std::optional<std::string> settingsText;
+  bool failSettingsWrite = false;  // every WriteSettings fails while set
+  int settingsReads = 0;
+  int settingsWrites = 0;  // successful writes
+
   int TickSounds() const { return Count("tick"); }
   int Count(const std::string& call) const {
     int n = 0;
@@ -77,4 +83,13 @@ class FakeServices : public Services {
     return dialogAnswer;
   }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  std::optional<std::string> ReadSettings() override {
+    ++settingsReads;
+    return settingsText;
+  }
+  void WriteSettings(const std::string& text) override {
+    if (failSettingsWrite) throw std::runtime_error("Unable to write to lumora_v3.ini");
+    settingsText = text;
+    ++settingsWrites;
+  }
 };

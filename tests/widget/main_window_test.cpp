@@ -5,8 +5,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <memory>
 
 #include "app/message_box.h"
 #include "support/face_reader.h"
@@ -32,7 +34,16 @@ QStringList Describe(const QMenu* menu, const QString& indent = {}) {
 class MainWindowTest : public QObject {
   Q_OBJECT
 
+  std::unique_ptr<QTemporaryDir> config_;
+
  private slots:
+  // Every window starts as on a first start, and writes its settings where no other does.
+  void init() {
+    config_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(config_->isValid());
+    qputenv("XDG_CONFIG_HOME", config_->path().toUtf8());
+  }
+
   void menuHasEveryItemInOrder() {
     TForm1 form;
     const QStringList expected = {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <span>
+
+// A rectangle in screen pixels.
+struct ScreenRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+
+  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+struct ScreenPoint {
+  int left = 0;
+  int top = 0;
+
+  friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
+};
+
+// Where the main window goes at start, so that a stored position off every screen (a
+// screen since unplugged, a hand-edited file) cannot leave the clock out of reach. A
+// window that overlaps any screen by at least one pixel stays exactly where it is. One
+// that overlaps none moves onto the nearest screen (the least distance between the two
+// rectangles; the first listed on a tie): wholly inside it where it fits, and else with
+// its top left corner, where the control strip lies, at the screen's. Screens without
+// area are ignored; with none left the window stays. A window without area counts as one
+// pixel at its top left corner.
+ScreenPoint PlaceOnScreens(const ScreenRect& window, std::span<const ScreenRect> screens);
