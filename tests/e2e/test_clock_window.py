@@ -15,13 +15,20 @@ import time
 import unittest
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
-if str(HERE) not in sys.path:
-    sys.path.insert(0, str(HERE))
+TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
+if str(TESTS) not in sys.path:
+    sys.path.insert(0, str(TESTS))
 
-import clock_layout as layout  # noqa: E402
-from clock_app import MENU_ON_TOP, TIMING_RULES, TITLE, Clock, build_dir, distinct  # noqa: E402
-from desktop import Desktop, holds_for  # noqa: E402
+from harness import clock_layout as layout  # noqa: E402
+from harness.clock_app import (  # noqa: E402
+    MENU_ON_TOP,
+    TIMING_RULES,
+    TITLE,
+    Clock,
+    build_dir,
+    distinct,
+)
+from harness.desktop import Desktop, holds_for  # noqa: E402
 
 SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
 SKIP_PAGER = "_NET_WM_STATE_SKIP_PAGER"

@@ -15,12 +15,12 @@ import unittest
 from pathlib import Path
 from typing import Optional
 
-HERE = Path(__file__).resolve().parent
-if str(HERE) not in sys.path:
-    sys.path.insert(0, str(HERE))
+TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
+if str(TESTS) not in sys.path:
+    sys.path.insert(0, str(TESTS))
 
-import clock_layout as layout  # noqa: E402
-from clock_app import (
+from harness import clock_layout as layout  # noqa: E402
+from harness.clock_app import (
     MENU_COUNTDOWN,
     TIMING_RULES,
     Clock,
@@ -29,8 +29,8 @@ from clock_app import (
     face_seconds,
     widest_gap,
 )  # noqa: E402
-from desktop import Desktop, holds_for  # noqa: E402
-from pulse import RATE, PulseSink  # noqa: E402
+from harness.desktop import Desktop, holds_for  # noqa: E402
+from harness.pulse import RATE, PulseSink  # noqa: E402
 
 ZERO = "00:00:00"
 

@@ -22,7 +22,7 @@ import time
 from pathlib import Path
 from typing import Optional
 
-from desktop import Desktop, wait_until
+from .desktop import Desktop, wait_until
 
 RATE = 44100
 SINK = "nullsink"

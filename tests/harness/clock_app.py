@@ -14,8 +14,8 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Mapping, Optional, Sequence
 
-import clock_layout as layout
-from desktop import Desktop, Screenshot, WindowInfo
+from . import clock_layout as layout
+from .desktop import Desktop, Screenshot, WindowInfo
 
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parents[1]
