@@ -29,6 +29,7 @@ from harness.clock_app import (  # noqa: E402
     distinct,
 )
 from harness.desktop import Desktop, holds_for  # noqa: E402
+from harness.processes import stop_process  # noqa: E402
 
 SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
 SKIP_PAGER = "_NET_WM_STATE_SKIP_PAGER"
@@ -420,7 +421,7 @@ class ClockProcessTest(unittest.TestCase):
             ["-oL", "xev", "-event", "button", "-geometry", "220x190+470+170"],
             name="xev",
         )
-        self.addCleanup(Desktop.stop_process, probe)
+        self.addCleanup(stop_process, probe)
         probe_win = self.desk.find_window("Event Tester")
         px, py, pw, ph = self.desk.window_geometry(probe_win)
 

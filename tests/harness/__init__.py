@@ -5,7 +5,8 @@
 - `pulse`: a private PulseAudio server with a null sink, optionally recorded, and
   the reading of that recording (when sound starts and ends, bursts, pitch);
 - `clock_app` and `clock_layout`: the program itself on such a desktop: starting
-  it, its window, faces, control strip, popup menu and timing log.
+  it, its window, faces, control strip, popup menu, dialogs and timing log;
+- `processes`: how all of them start and stop their child processes.
 
 Used by tests/e2e, tests/player and bench/clock_bench.py, which put the folder
 holding this package (tests/) on sys.path. Standard library only.
