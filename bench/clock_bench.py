@@ -1,15 +1,15 @@
 #!/usr/bin/env python3
 """Resource and timing benchmark for lumora, run next to `xclock -digital -update 1`.
 
-Starts a private Xvfb + openbox, then lumora and xclock side by side, lets both run for
---seconds and prints CPU use, wake-ups, peak RSS, start-up time and (for lumora) how
-late after each wall-clock second the digits change. With --mode stopwatch or
---mode countdown, lumora runs as a clock for --clock-seconds first, is then switched
-through its popup menu and control strip (xdotool) into the stopwatch or a countdown of
---seconds, and its count is held against the wall clock; CPU and wake-ups are sampled
-the same way for both phases. The targets are printed with PASS/FAIL; the exit status
-is 0 whatever the figures are, and 1 only when the measurement itself broke (a program
-died, the timing lines never came, ...).
+Starts the tests' private desktop (Xvfb + openbox, from tests/harness), then lumora and
+xclock side by side, lets both run for --seconds and prints CPU use, wake-ups, peak RSS,
+start-up time and (for lumora) how late after each wall-clock second the digits change.
+With --mode stopwatch or --mode countdown, lumora runs as a clock for --clock-seconds
+first, is then switched through its popup menu and control strip (xdotool) into the
+stopwatch or a countdown of --seconds, and its count is held against the wall clock; CPU
+and wake-ups are sampled the same way for both phases. The targets are printed with
+PASS/FAIL; the exit status is 0 whatever the figures are, and 1 only when the
+measurement itself broke (a program died, the timing lines never came, ...).
 
 Stdlib only. See bench/README.md.
 """
@@ -21,22 +21,32 @@ import hashlib
 import math
 import os
 import platform
-import re
-import select
 import shutil
 import signal
 import subprocess
 import sys
-import tempfile
-import threading
 import time
+from contextlib import nullcontext
 from dataclasses import dataclass, field
 from pathlib import Path
 
-CLK_TCK = os.sysconf("SC_CLK_TCK")
 REPO = Path(__file__).resolve().parent.parent
+sys.path.insert(0, str(REPO / "tests"))  # the harness package
 
-CLOCK_TITLE = "Lumora v3"
+from harness.clock_app import (  # noqa: E402
+    MENU_COUNTDOWN,
+    MENU_STOPWATCH,
+    TIMING_RULES,
+    TITLE,
+    Clock,
+    TimingEvent,
+)
+from harness.desktop import Desktop  # noqa: E402
+from harness.processes import stop_process  # noqa: E402
+from harness.pulse import PulseSink  # noqa: E402
+
+CLK_TCK = os.sysconf("SC_CLK_TCK")
+
 XCLOCK_ARGV = ["xclock", "-digital", "-update", "1"]
 
 # Targets for the clock mode.
@@ -48,71 +58,14 @@ TARGET_DIGIT_P99_MS = 15.0
 TARGET_COUNT_OFF_MS = 1000.0  # the stopwatch's count against the time since its start
 TARGET_ALARM_MS = 100.0  # the countdown's zero against the seconds it was set to
 
-FIRST_FRAME_RE = re.compile(r"lumora\.timing: first-frame epoch_ms=(\d+)")
-CLOCK_FRAME_RE = re.compile(r"lumora\.timing: clock-frame epoch_ms=(\d+) second=(-?\d+)")
-COUNT_RE = re.compile(r"lumora\.timing: (stopwatch|countdown)-(start|tick) epoch_ms=(\d+) "
-                      r"elapsed=(-?\d+) remaining=(-?\d+)")
-
 
 class BenchError(Exception):
-    """The measurement itself could not be made."""
+    """The measurement itself could not be made (as is an AssertionError from the
+    harness: a program died, a window or a line never came)."""
 
 
 def wall_ms() -> float:
     return time.time_ns() / 1e6
-
-
-# ---------------------------------------------------------------------------------------
-# Child processes: every one is remembered and stopped by its PID, newest first.
-
-
-class Children:
-    def __init__(self) -> None:
-        self._procs: list[tuple[str, subprocess.Popen]] = []
-
-    def start(self, name: str, argv: list[str], **kw) -> subprocess.Popen:
-        # A session of its own, so a Ctrl-C at the terminal reaches only this script,
-        # which then stops the children in order (programs, window manager, X server).
-        proc = subprocess.Popen(argv, start_new_session=True, **kw)
-        self._procs.append((name, proc))
-        return proc
-
-    def stop(self, proc: subprocess.Popen, grace_s: float = 3.0) -> None:
-        if proc.poll() is not None:
-            return
-        try:
-            os.kill(proc.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        try:
-            proc.wait(timeout=grace_s)
-        except subprocess.TimeoutExpired:
-            try:
-                os.kill(proc.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
-            proc.wait()
-
-    def stop_all(self) -> None:
-        while self._procs:
-            _, proc = self._procs.pop()
-            self.stop(proc)
-
-
-def run_quiet(argv: list[str], env: dict[str, str], timeout: float = 5.0) -> subprocess.CompletedProcess:
-    return subprocess.run(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
-                          text=True, timeout=timeout, check=False)
-
-
-def wait_until(what: str, predicate, timeout_s: float, poll_s: float = 0.05):
-    deadline = time.monotonic() + timeout_s
-    while True:
-        result = predicate()
-        if result:
-            return result
-        if time.monotonic() > deadline:
-            raise BenchError(f"timed out after {timeout_s:.0f} s waiting for {what}")
-        time.sleep(poll_s)
 
 
 # ---------------------------------------------------------------------------------------
@@ -236,119 +189,71 @@ def thread_deltas(a: ProcSample, b: ProcSample) -> list[ThreadDelta]:
 
 
 # ---------------------------------------------------------------------------------------
-# The programs under test.
+# The programs under test, on the tests' desktop; lumora is driven through the harness's
+# `Clock`, which also reads its timing log (stderr, in a file).
 
 
 @dataclass
 class Program:
     label: str
     proc: subprocess.Popen
-    t0_wall_ms: float  # the script's epoch ms just before Popen
+    t0_wall_ms: float  # the script's epoch ms just before starting it
     t0_mono: float
+    app: Clock | None = None  # lumora only
     first_frame_ms: float | None = None  # from the program's own log, since t0
+    first_frame_epoch_ms: int | None = None
     window_ms: float | None = None  # window seen viewable by polling xdotool, since t0
     at_first_frame: ProcSample | None = None
     steady_start: ProcSample | None = None
     end: ProcSample | None = None
-    stderr_lines: list[tuple[float, str]] = field(default_factory=list)
-    first_frame_epoch_ms: int | None = None
-    clock_frames: list[tuple[int, int]] = field(default_factory=list)  # (epoch_ms, second)
-    first_frame_seen: threading.Event = field(default_factory=threading.Event)
     screen: list[tuple[int, str]] = field(default_factory=list)  # (epoch second, picture hash)
-    count_lines: list[CountLine] = field(default_factory=list)
-    count_changed: threading.Condition = field(default_factory=threading.Condition)
-    stderr_closed: bool = False
+
+    @property
+    def clock_frames(self) -> list[tuple[int, int]]:
+        """(epoch_ms, second) of lumora's clock-frame lines so far."""
+        assert self.app is not None
+        return [(e.epoch_ms, e.fields["second"]) for e in self.app.timing_events("clock-frame")]
 
 
-@dataclass
-class CountLine:
-    kind: str  # "stopwatch" or "countdown"
-    event: str  # "start" or "tick"
-    epoch_ms: int
-    elapsed: int
-    remaining: int
+def window_viewable_ms(desk: Desktop, name: str) -> float:
+    """Polls until a viewable window of that name shows; returns wall ms when seen."""
+    desk.wait_until(lambda: desk.find_windows(name, only_visible=True), 20,
+                    f"a viewable window named {name!r}", interval=0.005)
+    return wall_ms()
 
 
-def read_timing_lines(prog: Program) -> None:
-    assert prog.proc.stderr is not None
-    try:
-        _read_timing_lines(prog)
-    finally:
-        with prog.count_changed:
-            prog.stderr_closed = True
-            prog.count_changed.notify_all()
+def start_lumora(desk: Desktop, lumora: Path, env: dict[str, str]) -> Program:
+    """lumora with its timing lines on; returns once its first frame and window are up."""
+    t0_mono = time.monotonic()
+    t0 = wall_ms()
+    app = Clock(desk, dict(TIMING_RULES, **env), binary=lumora, wait_shown=False)
+    clock = Program("lumora", app.proc, t0, t0_mono, app)
+    first = app.wait_timing_event("first-frame", timeout=20, interval=0.005)
+    clock.at_first_frame = sample_proc(app.proc.pid)
+    clock.first_frame_epoch_ms = first.epoch_ms
+    clock.first_frame_ms = first.epoch_ms - t0
+    # Its window as xdotool sees it, for comparison with xclock's (measured the same way).
+    clock.window_ms = window_viewable_ms(desk, TITLE) - t0
+    return clock
 
 
-def _read_timing_lines(prog: Program) -> None:
-    for raw in prog.proc.stderr:
-        line = raw.decode("utf-8", errors="replace").rstrip("\n")
-        prog.stderr_lines.append((wall_ms(), line))
-        m = COUNT_RE.search(line)
-        if m:
-            with prog.count_changed:
-                prog.count_lines.append(CountLine(m.group(1), m.group(2), int(m.group(3)),
-                                                  int(m.group(4)), int(m.group(5))))
-                prog.count_changed.notify_all()
-            continue
-        m = CLOCK_FRAME_RE.search(line)
-        if m:
-            prog.clock_frames.append((int(m.group(1)), int(m.group(2))))
-            continue
-        m = FIRST_FRAME_RE.search(line)
-        if m and prog.first_frame_epoch_ms is None:
-            prog.first_frame_epoch_ms = int(m.group(1))
-            prog.first_frame_seen.set()
-
-
-def wait_for_count_line(prog: Program, wanted, timeout_s: float, since: int = 0) -> CountLine | None:
-    """The first count line from index `since` on for which wanted(line) holds, waiting up
-    to timeout_s for it; None when it did not come (or lumora's stderr closed)."""
-    deadline = time.monotonic() + timeout_s
-    with prog.count_changed:
-        while True:
-            for line in prog.count_lines[since:]:
-                if wanted(line):
-                    return line
-            since = max(since, len(prog.count_lines))
-            left = deadline - time.monotonic()
-            if left <= 0 or prog.stderr_closed:
-                return None
-            prog.count_changed.wait(left)
-
-
-def poll_window_viewable(name_regex: str, env: dict[str, str], timeout_s: float) -> float:
-    """Polls until a viewable window matching the name shows; returns wall ms when seen."""
-    deadline = time.monotonic() + timeout_s
-    while time.monotonic() < deadline:
-        r = run_quiet(["xdotool", "search", "--onlyvisible", "--name", name_regex], env)
-        if r.returncode == 0 and r.stdout.strip():
-            return wall_ms()
-        time.sleep(0.005)
-    raise BenchError(f"no viewable window named {name_regex!r} after {timeout_s:.0f} s")
+def start_xclock(desk: Desktop) -> Program:
+    """xclock away from the clock's window (bottom right corner)."""
+    t0_mono = time.monotonic()
+    t0 = wall_ms()
+    proc = desk.start_program(XCLOCK_ARGV[0], XCLOCK_ARGV[1:] + ["-geometry", "-10-10"])
+    xclock = Program("xclock", proc, t0, t0_mono)
+    xclock.window_ms = window_viewable_ms(desk, "xclock") - t0
+    xclock.at_first_frame = sample_proc(proc.pid)
+    return xclock
 
 
 SCREEN_GRAB_AT_S = 0.5  # into each second: well after the digits changed, well before the next
 
 
-def window_rect(name_regex: str, env: dict[str, str]) -> tuple[int, int, int, int]:
-    r = run_quiet(["xdotool", "search", "--onlyvisible", "--name", name_regex,
-                   "getwindowgeometry", "--shell"], env)
-    geo = dict(line.split("=", 1) for line in r.stdout.split() if "=" in line)
-    try:
-        return int(geo["X"]), int(geo["Y"]), int(geo["WIDTH"]), int(geo["HEIGHT"])
-    except (KeyError, ValueError) as e:
-        raise BenchError(f"no geometry for the window {name_regex!r}") from e
-
-
-def grab_hash(rect: tuple[int, int, int, int], env: dict[str, str]) -> str | None:
+def grab_hash(desk: Desktop, rect: tuple[int, int, int, int]) -> str:
     """Hash of what the screen shows in rect (the root window, so the window's shape counts)."""
-    x, y, w, h = rect
-    r = subprocess.run(["import", "-silent", "-window", "root", "-crop", f"{w}x{h}+{x}+{y}",
-                        "+repage", "rgb:-"], env=env, stdout=subprocess.PIPE,
-                       stderr=subprocess.DEVNULL, timeout=5, check=False)
-    if r.returncode != 0 or not r.stdout:
-        return None
-    return hashlib.sha1(r.stdout).hexdigest()
+    return hashlib.sha1(desk.screenshot().crop(*rect).data).hexdigest()
 
 
 # ---------------------------------------------------------------------------------------
@@ -369,113 +274,23 @@ MODES = {
     "countdown": Mode("countdown", "countdown to the alarm music, after a clock phase", 600.0),
 }
 
-# Where things are in the window, in client coordinates. The hour-tens digit's right
-# column is lit for 0, 1 and 2, so a right click there always opens the popup menu.
-MENU_CELL = (88, 37)
-MENU_DOWNS = {"countdown": 1, "stopwatch": 2}  # "Таймер" first, "Секундомер" second
-STOPWATCH_START = (64 + 8, 8)  # ">", 17x17 at (64, 0)
-MUSIC_BUTTON = (160 + 8, 8)  # the music note, 17x17 at (160, 0)
-COUNT_BOXES = ((176 + 12, 8), (200 + 12, 8), (224 + 12, 8))  # hours, minutes, seconds; 25x17
-COUNTDOWN_START = (248 + 8, 8)  # ">", 17x17 at (248, 0), enabled once music is open
-POINTER_REST = (5, 795)  # on the root window, away from both programs (screen coordinates)
 
-
-class ClockWindow:
-    """lumora's window, driven with xdotool in client coordinates."""
-
-    def __init__(self, prog: Program, env: dict[str, str]) -> None:
-        self.prog = prog
-        self.env = env
-        r = run_quiet(["xdotool", "search", "--onlyvisible", "--name",
-                       f"^{re.escape(CLOCK_TITLE)}$"], env)
-        ids = r.stdout.split()
-        if len(ids) != 1:
-            raise BenchError(f"expected one window named {CLOCK_TITLE!r}, found {len(ids)}")
-        self.wid = ids[0]
-
-    def _xdotool(self, *argv: str, timeout: float = 10.0) -> str:
-        r = run_quiet(["xdotool", *argv], self.env, timeout=timeout)
-        if r.returncode != 0:
-            raise BenchError(f"xdotool {' '.join(argv)} failed ({r.returncode})")
-        return r.stdout
-
-    def origin(self) -> tuple[int, int]:
-        out = run_quiet(["xwininfo", "-id", self.wid], self.env).stdout
-        x = re.search(r"Absolute upper-left X:\s+(-?\d+)", out)
-        y = re.search(r"Absolute upper-left Y:\s+(-?\d+)", out)
-        if not x or not y:
-            raise BenchError("xwininfo gave no position for the clock's window")
-        return int(x.group(1)), int(y.group(1))
-
-    def click(self, point: tuple[int, int], button: int = 1) -> None:
-        ox, oy = self.origin()
-        self._xdotool("mousemove", "--sync", str(ox + point[0]), str(oy + point[1]),
-                      "click", str(button))
-
-    def park_pointer(self) -> None:
-        """The pointer off the clock, so neither phase has it hovering over a control."""
-        self._xdotool("mousemove", "--sync", *map(str, POINTER_REST))
-
-    def keys(self, *keys: str) -> None:
-        self._xdotool("key", "--delay", "60", *keys)
-
-    def type(self, text: str) -> None:
-        self._xdotool("type", "--delay", "20", text)
-
-    def windows(self) -> set[str]:
-        """The program's viewable windows: the clock and any menu or dialog it shows."""
-        r = run_quiet(["xdotool", "search", "--onlyvisible", "--pid", str(self.prog.proc.pid)],
-                      self.env)
-        return set(r.stdout.split())
-
-    def name_of(self, wid: str) -> str:
-        return run_quiet(["xdotool", "getwindowname", wid], self.env).stdout.strip()
-
-    def extra_windows(self) -> str:
-        return ", ".join(f"{w} {self.name_of(w)!r}" for w in sorted(self.windows() - {self.wid}))
-
-    def choose_menu_item(self, downs: int) -> None:
-        before = self.windows()
-        self.click(MENU_CELL, button=3)
-        wait_until("the popup menu", lambda: self.windows() - before, 10)
-        self.keys(*(["Down"] * downs), "Return")
-        wait_until("the popup menu to close", lambda: not (self.windows() - before), 10)
-
-    def open_music(self, path: Path) -> None:
-        """Opens the file dialog with the music-note button and picks the file in it."""
-        before = self.windows()
-        self.click(MUSIC_BUTTON)
-        dialog = wait_until("the file dialog", lambda: sorted(self.windows() - before), 15)[0]
-        # Typed keys go to the focused window: wait for the dialog to have the focus.
-        wait_until("the file dialog to get the focus",
-                   lambda: run_quiet(["xdotool", "getactivewindow"], self.env).stdout.strip()
-                   == str(int(dialog)), 10)
-        self.type(str(path))
-        self.keys("Return")
-        wait_until("the file dialog to close", lambda: dialog not in self.windows(), 20)
-
-    def fill_box(self, point: tuple[int, int], text: str) -> None:
-        self.click(point)
-        self.keys("ctrl+a")
-        self.type(text)
-
-    def press_start(self, point: tuple[int, int], kind: str, tries: int = 8,
-                    wait_s: float = 3.0) -> CountLine:
-        """Clicks a ">" until its start line comes; the countdown's ">" stays disabled
-        until the music file is open, which the player may still be busy with."""
-        since = len(self.prog.count_lines)
-        for _ in range(tries):
-            self.click(point)
-            line = wait_for_count_line(self.prog, lambda c: c.kind == kind and c.event == "start",
-                                       wait_s, since)
-            if line is not None:
-                return line
-            if self.prog.proc.poll() is not None:
-                raise BenchError(f"lumora exited with {self.prog.proc.returncode}")
-            extra = self.extra_windows()
-            if extra:  # a message box instead of the count
-                raise BenchError(f"no {kind}-start line; lumora shows {extra}")
-        raise BenchError(f"no {kind}-start line after {tries} clicks on its start button")
+def press_start(app: Clock, control: str, mode: str, tries: int = 8,
+                wait_s: float = 3.0) -> TimingEvent:
+    """Clicks a ">" until its start line comes; the countdown's ">" stays disabled
+    until the music file is open, which the player may still be busy with."""
+    name = f"{mode}-start"
+    since = len(app.timing_events(name))
+    for _ in range(tries):
+        app.click_strip(control)
+        try:
+            return app.wait_timing_event(name, since, wait_s, interval=0.02)
+        except AssertionError:
+            others = app.desk.windows_of(app.proc.pid) - {app.window()}
+            if others:  # a message box instead of the count
+                shown = ", ".join(f"{w} {app.desk.window_name(w)!r}" for w in sorted(others))
+                raise BenchError(f"no {name} line; lumora shows {shown}") from None
+    raise BenchError(f"no {name} line after {tries} clicks on its start button")
 
 
 # ---------------------------------------------------------------------------------------
@@ -496,10 +311,10 @@ def cpu_s(ticks: int) -> float:
     return ticks / CLK_TCK
 
 
-def print_other_stderr(clock, limit: int) -> None:
+def print_other_stderr(clock: Program, limit: int) -> None:
     """Print what lumora wrote to stderr besides its timing lines, then a blank line."""
-    timing = (FIRST_FRAME_RE, CLOCK_FRAME_RE, COUNT_RE)
-    other = [line for _, line in clock.stderr_lines if not any(r.search(line) for r in timing)]
+    assert clock.app is not None
+    other = clock.app.other_stderr_lines()
     if other:
         print(f"  other stderr lines from lumora: {len(other)}")
         for line in other[:limit]:
@@ -576,82 +391,6 @@ def digit_figures(frames: list[tuple[int, int]]) -> DigitFigures:
 # The run.
 
 
-# Displays are picked from here up, away from the low numbers `Xvfb -displayfd` hands out
-# on its own, so test runs starting their own servers at the same time do not compete
-# with this one for the same numbers.
-FIRST_DISPLAY = 140
-
-
-def start_xvfb(children: Children, tmp: Path) -> tuple[subprocess.Popen, str]:
-    for n in range(FIRST_DISPLAY, FIRST_DISPLAY + 100):
-        if os.path.exists(f"/tmp/.X{n}-lock") or os.path.exists(f"/tmp/.X11-unix/X{n}"):
-            continue
-        read_fd, write_fd = os.pipe()
-        with open(tmp / "xvfb.log", "wb") as log:
-            try:
-                proc = children.start("Xvfb", ["Xvfb", f":{n}", "-displayfd", str(write_fd),
-                                               "-screen", "0", "1280x800x24", "-nolisten", "tcp",
-                                               # no server reset when the last client
-                                               # (xdpyinfo) leaves, which would turn
-                                               # the next one away
-                                               "-noreset"],
-                                      pass_fds=(write_fd,), stdin=subprocess.DEVNULL,
-                                      stdout=log, stderr=log)
-            finally:
-                os.close(write_fd)
-        # Xvfb writes the display number to the pipe once it accepts clients.
-        got = b""
-        deadline = time.monotonic() + 15
-        try:
-            while not got.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                if left <= 0 or not select.select([read_fd], [], [], left)[0]:
-                    raise BenchError(f"Xvfb :{n} did not get ready in 15 s")
-                chunk = os.read(read_fd, 64)
-                if not chunk:
-                    break  # it exited: the display was taken after all
-                got += chunk
-        finally:
-            os.close(read_fd)
-        if got.endswith(b"\n"):
-            return proc, ":" + got.decode().strip()
-        children.stop(proc)
-    raise BenchError(f"no free display from :{FIRST_DISPLAY} to :{FIRST_DISPLAY + 99}")
-
-
-def start_x(children: Children, tmp: Path, base_env: dict[str, str]) -> dict[str, str]:
-    """Xvfb and openbox, ready; tries again on a fresh display if either fails to start."""
-    for attempt in range(3):
-        xvfb, display = start_xvfb(children, tmp)
-        env = dict(base_env, DISPLAY=display)
-        openbox = None
-        try:
-            wait_until("xdpyinfo", lambda: run_quiet(["xdpyinfo"], env).returncode == 0, 15)
-            with open(tmp / "openbox.log", "wb") as log:
-                openbox = children.start("openbox", ["openbox", "--sm-disable"], env=env,
-                                         stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-
-            def wm_ready() -> bool:
-                if xvfb.poll() is not None:
-                    raise BenchError(f"Xvfb {display} exited with {xvfb.returncode}")
-                if openbox.poll() is not None:
-                    text = (tmp / "openbox.log").read_text(errors="replace").strip()
-                    raise BenchError(f"openbox exited with {openbox.returncode}: {text[-300:]}")
-                return "window id" in run_quiet(
-                    ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env).stdout
-
-            wait_until("openbox (_NET_SUPPORTING_WM_CHECK)", wm_ready, 15)
-            return env
-        except BenchError as e:
-            if attempt == 2:
-                raise
-            print(f"clock_bench: {e}; starting again on another display", file=sys.stderr)
-            if openbox is not None:
-                children.stop(openbox)
-            children.stop(xvfb)
-    raise AssertionError("unreachable")
-
-
 def lumora_binary(args: argparse.Namespace) -> Path:
     lumora = Path(args.build_dir) / "lumora"
     if not os.access(lumora, os.X_OK):
@@ -664,82 +403,6 @@ def binary_id(path: Path) -> str:
     digest = hashlib.sha1(path.read_bytes()).hexdigest()[:12]
     built = time.strftime("%Y-%m-%d %H:%M:%S", time.localtime(path.stat().st_mtime))
     return f"sha1 {digest}, built {built}"
-
-
-def private_env(tmp: Path) -> dict[str, str]:
-    home = tmp / "home"
-    runtime = tmp / "runtime"
-    home.mkdir()
-    runtime.mkdir(mode=0o700)
-    base_env = dict(os.environ)
-    # Keep the run to itself: no desktop session bus (the tray icon would otherwise show
-    # up on the real desktop), no Wayland, fresh home and config directories.
-    for key in ("DBUS_SESSION_BUS_ADDRESS", "WAYLAND_DISPLAY", "QT_LOGGING_RULES",
-                "SESSION_MANAGER"):
-        base_env.pop(key, None)
-    base_env.update(HOME=str(home), XDG_CONFIG_HOME=str(home / ".config"),
-                    XDG_RUNTIME_DIR=str(runtime))
-    return base_env
-
-
-def start_pulse(children: Children, tmp: Path, env: dict[str, str]) -> str:
-    """A private PulseAudio with a null sink, for the alarm music to play into as on a
-    desktop; returns its server address."""
-    socket = tmp / "pulse.sock"
-    with open(tmp / "pulse.log", "wb") as log:
-        proc = children.start("pulseaudio", [
-            "pulseaudio", "--daemonize=no", "--system=false", "-n", "-F", "/dev/null",
-            "--exit-idle-time=-1", "--disallow-exit", "--disable-shm=yes", "--log-target=stderr",
-            "-L", "module-null-sink sink_name=bench_null rate=44100",
-            "-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1"],
-            env=env, stdin=subprocess.DEVNULL, stdout=log, stderr=log)
-    server = f"unix:{socket}"
-
-    def ready() -> bool:
-        if proc.poll() is not None:
-            text = (tmp / "pulse.log").read_text(errors="replace").strip()
-            raise BenchError(f"pulseaudio exited with {proc.returncode}: {text[-300:]}")
-        return run_quiet(["pactl", "-s", server, "info"], env).returncode == 0
-
-    wait_until("pulseaudio", ready, 15)
-    return server
-
-
-def start_lumora(lumora: Path, children: Children, env: dict[str, str]) -> Program:
-    """lumora with its timing lines on; returns once its first frame and window are up."""
-    clock_env = dict(env, QT_LOGGING_RULES="lumora.timing.debug=true", QT_QPA_PLATFORM="xcb")
-    t0_mono = time.monotonic()
-    t0 = wall_ms()
-    proc = children.start("lumora", [str(lumora)], env=clock_env, stdin=subprocess.DEVNULL,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    clock = Program("lumora", proc, t0, t0_mono)
-    threading.Thread(target=read_timing_lines, args=(clock,), daemon=True).start()
-    if not clock.first_frame_seen.wait(timeout=20):
-        raise BenchError("lumora printed no first-frame line within 20 s"
-                         + (f" (it exited with {proc.poll()})" if proc.poll() is not None else ""))
-    clock.at_first_frame = sample_proc(proc.pid)
-    assert clock.first_frame_epoch_ms is not None
-    clock.first_frame_ms = clock.first_frame_epoch_ms - t0
-    # Its window as xdotool sees it, for comparison with xclock's (measured the same way).
-    clock.window_ms = poll_window_viewable(f"^{re.escape(CLOCK_TITLE)}$", env, 20) - t0
-    return clock
-
-
-def start_xclock(children: Children, env: dict[str, str], tmp: Path) -> Program:
-    """xclock away from the clock's window (bottom right corner)."""
-    xclock_log = open(tmp / "xclock.log", "wb")
-    try:
-        t0_mono = time.monotonic()
-        t0 = wall_ms()
-        proc = children.start("xclock", XCLOCK_ARGV + ["-geometry", "-10-10"], env=env,
-                              stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                              stderr=xclock_log)
-    finally:
-        xclock_log.close()
-    xclock = Program("xclock", proc, t0, t0_mono)
-    xclock.window_ms = poll_window_viewable("^xclock$", env, 20) - t0
-    xclock.at_first_frame = sample_proc(proc.pid)
-    return xclock
 
 
 def check_running(*progs: Program) -> None:
@@ -756,18 +419,23 @@ def run_until(t_end_mono: float, *progs: Program) -> None:
     check_running(*progs)
 
 
-def measure(args: argparse.Namespace, children: Children, tmp: Path) -> tuple[Program, Program, dict]:
+def desktop_info(desk: Desktop, lumora: Path) -> dict:
+    w, h = desk.size
+    return {"display": f"{desk.display} {w}x{h}x24", "load_before": os.getloadavg(),
+            "binary": binary_id(lumora)}
+
+
+def measure(args: argparse.Namespace, desk: Desktop) -> tuple[Program, Program, dict]:
     lumora = lumora_binary(args)
-    env = start_x(children, tmp, private_env(tmp))
-    info = {"display": env["DISPLAY"], "load_before": os.getloadavg(), "binary": binary_id(lumora)}
+    info = desktop_info(desk, lumora)
     # The clock first, alone, so its start-up is not competing with xclock's.
-    clock = start_lumora(lumora, children, env)
-    xclock = start_xclock(children, env, tmp)
+    clock = start_lumora(desk, lumora, {})
+    xclock = start_xclock(desk)
 
     time.sleep(args.settle)
     for prog in (clock, xclock):
         prog.steady_start = sample_proc(prog.proc.pid)
-    rect = window_rect(f"^{re.escape(CLOCK_TITLE)}$", env) if args.check_screen else None
+    rect = clock.app.geometry() if args.check_screen and clock.app else None
     t_end = time.monotonic() + args.seconds
     while (left := t_end - time.monotonic()) > 0:
         check_running(clock, xclock)
@@ -783,8 +451,8 @@ def measure(args: argparse.Namespace, children: Children, tmp: Path) -> tuple[Pr
             continue
         time.sleep(wait)
         second = int(time.time())
-        picture = grab_hash(rect, env)
-        if picture is not None and int(time.time()) == second:
+        picture = grab_hash(desk, rect)
+        if int(time.time()) == second:
             clock.screen.append((second, picture))
         else:
             time.sleep(0.01)
@@ -794,7 +462,7 @@ def measure(args: argparse.Namespace, children: Children, tmp: Path) -> tuple[Pr
         prog.end.vm_hwm_kib = read_vm_hwm_kib(prog.proc.pid)
     info["load_after"] = os.getloadavg()
     for prog in (xclock, clock):
-        children.stop(prog.proc)
+        stop_process(prog.proc)
     return clock, xclock, info
 
 
@@ -825,7 +493,7 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
 
     print(f"lumora benchmark: mode {args.mode}, {MODES[args.mode].describe}")
     print(f"  binary {Path(args.build_dir) / 'lumora'} ({info['binary']})")
-    print(f"  Xvfb {info['display']} 1280x800x24 + openbox; {os.cpu_count()} CPUs, kernel {platform.release()}")
+    print(f"  Xvfb {info['display']} + openbox; {os.cpu_count()} CPUs, kernel {platform.release()}")
     print("  load average before/after: "
           + " / ".join(" ".join(f"{x:.2f}" for x in info[k]) for k in ("load_before", "load_after")))
     print(f"  steady phase: {fc.steady_s:.1f} s, starting {args.settle:.1f} s after both windows were up")
@@ -938,9 +606,8 @@ class CountRun:
     xclock: Program
     phases: dict[str, Phase] = field(default_factory=dict)
     memory: list[tuple[str, Memory]] = field(default_factory=list)
-    start: CountLine | None = None
-    start_index: int = 0
-    zero: CountLine | None = None  # the countdown's tick with remaining 0
+    start: TimingEvent | None = None  # the stopwatch-start or countdown-start line
+    zero: TimingEvent | None = None  # the countdown's tick with remaining 0
     alarm_stream: str | None = None  # what the sound server saw during the alarm
 
 
@@ -960,41 +627,36 @@ def hms(seconds: int) -> tuple[int, int, int]:
     return seconds // 3600, seconds % 3600 // 60, seconds % 60
 
 
-def watch_alarm_stream(server: str, env: dict[str, str], timeout_s: float) -> str | None:
+def watch_alarm_stream(sink: PulseSink, timeout_s: float) -> str | None:
     """The sound server's playback streams, polled until one shows up (the alarm music)."""
     deadline = time.monotonic() + timeout_s
     while time.monotonic() < deadline:
-        out = run_quiet(["pactl", "-s", server, "list", "short", "sink-inputs"], env).stdout.strip()
+        out = sink.pactl("list", "short", "sink-inputs").strip()
         if out:
             return " | ".join(out.splitlines())
         time.sleep(0.05)
     return None
 
 
-def measure_count(args: argparse.Namespace, children: Children, tmp: Path) -> CountRun:
+def measure_count(args: argparse.Namespace, desk: Desktop, sink: PulseSink | None) -> CountRun:
+    """The clock phase, then the stopwatch or the countdown; `sink` is the sound server
+    for the countdown's alarm, if any."""
     lumora = lumora_binary(args)
-    env = start_x(children, tmp, private_env(tmp))
-    info = {"display": env["DISPLAY"], "load_before": os.getloadavg(), "binary": binary_id(lumora)}
+    info = desktop_info(desk, lumora)
     countdown = args.mode == "countdown"
-    lumora_env = env
-    pulse = None
     if countdown:
-        alarm_file = tmp / "alarm.wav"
+        alarm_file = desk.workdir / "alarm.wav"
         make_alarm(alarm_file)
-        if args.pulse:
-            pulse = start_pulse(children, tmp, env)
-            lumora_env = dict(env, PULSE_SERVER=pulse)
-            info["sound"] = "private PulseAudio with a null sink"
-        else:
-            info["sound"] = "no sound server"
-    clock = start_lumora(lumora, children, lumora_env)
-    xclock = start_xclock(children, env, tmp)
+        info["sound"] = "private PulseAudio with a null sink" if sink else "no sound server"
+    clock = start_lumora(desk, lumora, sink.client_env if sink else {})
+    xclock = start_xclock(desk)
     progs = (clock, xclock)
     run = CountRun(args.mode, args.seconds, info, clock, xclock)
-    win = ClockWindow(clock, env)
+    app = clock.app
+    assert app is not None
 
     # Clock phase: the same program in its plain clock mode, as the yardstick.
-    win.park_pointer()
+    desk.park_pointer()
     time.sleep(args.settle)
     a = sample_all(*progs)
     run_until(time.monotonic() + args.clock_seconds, *progs)
@@ -1003,24 +665,23 @@ def measure_count(args: argparse.Namespace, children: Children, tmp: Path) -> Co
     run.memory.append(("clock mode, before any music (end of the clock phase)",
                        read_memory(clock.proc.pid)))
 
-    win.choose_menu_item(MENU_DOWNS[args.mode])
+    app.choose(MENU_COUNTDOWN if countdown else MENU_STOPWATCH)
     if countdown:
         run.memory.append(("countdown chosen, no music yet", read_memory(clock.proc.pid)))
-        win.open_music(alarm_file)
-        for point, value in zip(COUNT_BOXES, hms(int(args.seconds))):
-            win.fill_box(point, str(value))
-        start = win.press_start(COUNTDOWN_START, "countdown")
+        app.choose_music(alarm_file)
+        for box, value in zip(("hours", "minutes", "seconds"), hms(int(args.seconds))):
+            app.fill_box(box, str(value))
+        start = press_start(app, "countdown_start", "countdown")
     else:
-        start = win.press_start(STOPWATCH_START, "stopwatch")
-    win.park_pointer()
+        start = press_start(app, "stopwatch_start", "stopwatch")
+    desk.park_pointer()
     a = sample_all(*progs)
     run.start = start
-    run.start_index = clock.count_lines.index(start)
     if countdown:
         run.memory.append(("music open (player created), at the countdown start",
                            read_memory(clock.proc.pid)))
-        if start.remaining != int(args.seconds):
-            raise BenchError(f"the countdown started at {start.remaining} s, "
+        if start.fields["remaining"] != int(args.seconds):
+            raise BenchError(f"the countdown started at {start.fields['remaining']} s, "
                              f"not at the {int(args.seconds)} s typed in")
 
     # The count phase ends half-way between two ticks: after the stopwatch's tick for
@@ -1030,14 +691,11 @@ def measure_count(args: argparse.Namespace, children: Children, tmp: Path) -> Co
     b = sample_all(*progs)
     run.phases[args.mode] = Phase(args.mode, a, b)
     if countdown:
-        run.zero = wait_for_count_line(
-            clock, lambda c: c.kind == "countdown" and c.event == "tick" and c.remaining <= 0,
-            30, run.start_index)
-        if run.zero is None:
-            check_running(*progs)
-            raise BenchError("no countdown-tick with remaining=0 within 30 s of its time")
-        if pulse is not None:
-            run.alarm_stream = watch_alarm_stream(pulse, env, ALARM_WATCH_S)
+        run.zero = app.wait_timing_event(
+            "countdown-tick", timeout=30, interval=0.02,
+            match=lambda t: t.epoch_ms >= start.epoch_ms and t.fields["remaining"] <= 0)
+        if sink is not None:
+            run.alarm_stream = watch_alarm_stream(sink, ALARM_WATCH_S)
         run_until(time.monotonic() + (run.zero.epoch_ms + ALARM_WATCH_S * 1000 - wall_ms()) / 1000,
                   *progs)
         c = sample_all(*progs)
@@ -1048,7 +706,7 @@ def measure_count(args: argparse.Namespace, children: Children, tmp: Path) -> Co
         last.vm_hwm_kib = read_vm_hwm_kib(prog.proc.pid)
     info["load_after"] = os.getloadavg()
     for prog in (xclock, clock):
-        children.stop(prog.proc)
+        stop_process(prog.proc)
     return run
 
 
@@ -1097,7 +755,7 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
 
     print(f"lumora benchmark: mode {run.mode}, {MODES[run.mode].describe}")
     print(f"  binary {Path(args.build_dir) / 'lumora'} ({info['binary']})")
-    print(f"  Xvfb {info['display']} 1280x800x24 + openbox; {os.cpu_count()} CPUs, kernel {platform.release()}")
+    print(f"  Xvfb {info['display']} + openbox; {os.cpu_count()} CPUs, kernel {platform.release()}")
     print("  load average before/after: "
           + " / ".join(" ".join(f"{x:.2f}" for x in info[k]) for k in ("load_before", "load_after")))
     if countdown:
@@ -1143,26 +801,29 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
     print()
 
     start = run.start
-    later = clock.count_lines[run.start_index:]
-    starts = [c for c in later if c.kind == run.mode and c.event == "start"]
+    assert clock.app is not None
+    lines = [e for e in clock.app.timing_events() if e.name.startswith(f"{run.mode}-")]
+    later = lines[lines.index(start):]  # the count's start and tick lines from the start on
+    starts = [e for e in later if e.name == f"{run.mode}-start"]
     end_ms = count_phase.end["lumora"].t_wall_ms
     in_phase_frames = [f for f in clock.clock_frames
                        if count_phase.start["lumora"].t_wall_ms <= f[0] <= end_ms]
     if countdown:
         assert run.zero is not None
+        set_s = start.fields["remaining"]
         zero_i = later.index(run.zero)
-        ticks = [c for c in later[:zero_i + 1] if c.kind == "countdown" and c.event == "tick"]
-        drifts = [Drift(start.remaining - t.remaining, t.epoch_ms - start.epoch_ms
-                        - (start.remaining - t.remaining) * 1000) for t in ticks]
-        after_zero = [c for c in later[zero_i + 1:] if c.kind == "countdown"]
-        zero_late = run.zero.epoch_ms - start.epoch_ms - start.remaining * 1000
+        counts = [(t, set_s - t.fields["remaining"]) for t in later[:zero_i + 1]
+                  if t.name == "countdown-tick"]
+        drifts = [Drift(n, t.epoch_ms - start.epoch_ms - n * 1000) for t, n in counts]
+        after_zero = later[zero_i + 1:]
+        zero_late = run.zero.epoch_ms - start.epoch_ms - set_s * 1000
         print("Countdown against the wall clock:")
         print(f"  countdown-start at +{start.epoch_ms - clock.t0_wall_ms:.0f} ms of the run, "
-              f"remaining={start.remaining}" + (f"; {len(starts)} start lines" if len(starts) > 1 else ""))
+              f"remaining={set_s}" + (f"; {len(starts)} start lines" if len(starts) > 1 else ""))
         for line in drift_summary(drifts):
             print(line)
         print(f"  remaining=0 (alarm started) {(run.zero.epoch_ms - start.epoch_ms) / 1000:.3f} s after "
-              f"the countdown-start line: {zero_late:+d} ms against {start.remaining} s")
+              f"the countdown-start line: {zero_late:+d} ms against {set_s} s")
         print(f"  countdown lines after the zero (within {ALARM_WATCH_S:.0f} s): {len(after_zero)}")
         if run.alarm_stream is not None:
             print(f"  sound server: playback stream seen after the zero: {run.alarm_stream}")
@@ -1175,9 +836,10 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
               f"threads new/gone: {sum(t.note == 'new' for t in fa.threads)}/"
               f"{sum(t.note == 'gone' for t in fa.threads)}")
     else:
-        ticks = [c for c in later if c.kind == "stopwatch" and c.event == "tick" and c.epoch_ms <= end_ms]
-        drifts = [Drift(t.elapsed, t.epoch_ms - start.epoch_ms - t.elapsed * 1000) for t in ticks]
-        shown = ticks[-1].elapsed if ticks else 0
+        ticks = [t for t in later if t.name == "stopwatch-tick" and t.epoch_ms <= end_ms]
+        drifts = [Drift(t.fields["elapsed"], t.epoch_ms - start.epoch_ms - t.fields["elapsed"] * 1000)
+                  for t in ticks]
+        shown = ticks[-1].fields["elapsed"] if ticks else 0
         since_s = (end_ms - start.epoch_ms) / 1000
         print("Stopwatch against the wall clock:")
         print(f"  stopwatch-start at +{start.epoch_ms - clock.t0_wall_ms:.0f} ms of the run"
@@ -1205,7 +867,7 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
     if countdown:
         clock_mem = run.memory[0][1]
         print_targets([
-            (f"alarm (remaining=0) within {TARGET_ALARM_MS:.0f} ms of {start.remaining} s",
+            (f"alarm (remaining=0) within {TARGET_ALARM_MS:.0f} ms of {set_s} s",
              f"{zero_late:+d} ms", abs(zero_late) <= TARGET_ALARM_MS),
             (f"clock-mode peak RSS before music at most {TARGET_PEAK_RSS_MIB:.0f} MiB",
              f"{mib(clock_mem.hwm_kib)} MiB",
@@ -1259,11 +921,9 @@ def main() -> int:
             parser.error("--clock-seconds must be positive")
     if args.mode == "countdown" and (args.seconds != int(args.seconds) or not 2 <= args.seconds < 100 * 3600):
         parser.error("the countdown takes whole --seconds from 2 to 359999 (99:59:59)")
-    tools = ["Xvfb", "openbox", "xdotool", "xprop", "xdpyinfo", "xclock"]
-    if args.check_screen:
-        tools.append("import")
-    if args.mode != "clock":
-        tools.append("xwininfo")
+    # The desktop's tools, then the benchmark's own.
+    tools = ["Xvfb", "openbox", "xdotool", "xprop", "xdpyinfo", "xwininfo", "xsetroot", "import",
+             "xclock"]
     if args.mode == "countdown":
         tools.append("sox")
         if args.pulse:
@@ -1281,26 +941,29 @@ def main() -> int:
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGHUP, on_signal)
 
-    children = Children()
-    tmp = Path(tempfile.mkdtemp(prefix="lumora-bench-"))
+    alarm_sound = args.mode == "countdown" and args.pulse
     try:
-        if args.mode == "clock":
-            clock, xclock, info = measure(args, children, tmp)
-            report(args, clock, xclock, info)
-        else:
-            report_count(args, measure_count(args, children, tmp))
+        # Every process is started by the desktop or the sound server and stopped by its
+        # PID when they close, also on error or Ctrl-C (which reaches only this script).
+        with Desktop(tray=False) as desk, (
+            PulseSink(desk.workdir / "pulse", record=False) if alarm_sound else nullcontext()
+        ) as sink:
+            try:
+                if args.mode == "clock":
+                    report(args, *measure(args, desk))
+                else:
+                    report_count(args, measure_count(args, desk, sink))
+            finally:
+                # No second Ctrl-C cuts the stopping short.
+                for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
+                    signal.signal(sig, signal.SIG_IGN)
         return 0
-    except BenchError as e:
+    except (BenchError, AssertionError) as e:
         print(f"clock_bench: measurement failed: {e}", file=sys.stderr)
         return 1
     except KeyboardInterrupt:
         print("clock_bench: interrupted", file=sys.stderr)
         return 130
-    finally:
-        for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):
-            signal.signal(sig, signal.SIG_IGN)
-        children.stop_all()
-        shutil.rmtree(tmp, ignore_errors=True)
 
 
 if __name__ == "__main__":

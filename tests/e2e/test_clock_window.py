@@ -15,13 +15,21 @@ import time
 import unittest
 from pathlib import Path
 
-HERE = Path(__file__).resolve().parent
-if str(HERE) not in sys.path:
-    sys.path.insert(0, str(HERE))
+TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
+if str(TESTS) not in sys.path:
+    sys.path.insert(0, str(TESTS))
 
-import clock_layout as layout  # noqa: E402
-from clock_app import MENU_ON_TOP, TIMING_RULES, TITLE, Clock, build_dir, distinct  # noqa: E402
-from desktop import Desktop, holds_for  # noqa: E402
+from harness import clock_layout as layout  # noqa: E402
+from harness.clock_app import (  # noqa: E402
+    MENU_ON_TOP,
+    TIMING_RULES,
+    TITLE,
+    Clock,
+    build_dir,
+    distinct,
+)
+from harness.desktop import Desktop, holds_for  # noqa: E402
+from harness.processes import stop_process  # noqa: E402
 
 SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
 SKIP_PAGER = "_NET_WM_STATE_SKIP_PAGER"
@@ -413,7 +421,7 @@ class ClockProcessTest(unittest.TestCase):
             ["-oL", "xev", "-event", "button", "-geometry", "220x190+470+170"],
             name="xev",
         )
-        self.addCleanup(Desktop.stop_process, probe)
+        self.addCleanup(stop_process, probe)
         probe_win = self.desk.find_window("Event Tester")
         px, py, pw, ph = self.desk.window_geometry(probe_win)
 

@@ -15,12 +15,12 @@ import unittest
 from pathlib import Path
 from typing import Optional
 
-HERE = Path(__file__).resolve().parent
-if str(HERE) not in sys.path:
-    sys.path.insert(0, str(HERE))
+TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
+if str(TESTS) not in sys.path:
+    sys.path.insert(0, str(TESTS))
 
-import clock_layout as layout  # noqa: E402
-from clock_app import (
+from harness import clock_layout as layout  # noqa: E402
+from harness.clock_app import (
     MENU_COUNTDOWN,
     TIMING_RULES,
     Clock,
@@ -29,8 +29,8 @@ from clock_app import (
     face_seconds,
     widest_gap,
 )  # noqa: E402
-from desktop import Desktop, holds_for  # noqa: E402
-from pulse import RATE, PulseSink  # noqa: E402
+from harness.desktop import Desktop, holds_for  # noqa: E402
+from harness.pulse import RATE, PulseSink  # noqa: E402
 
 ZERO = "00:00:00"
 
@@ -92,36 +92,10 @@ class CountdownTest(unittest.TestCase):
     def start_enabled(self) -> bool:
         return self.clock.strip_enabled(self.clock.read().shot, "countdown_start")
 
-    def open_dialog(self) -> int:
-        """Press the music note and wait for the file dialog to take the keyboard."""
-        pid = self.clock.proc.pid
-        before = self.desk.windows_of(pid)
-        self.clock.click_strip("music")
-
-        def dialog() -> Optional[int]:
-            new = [
-                w
-                for w in self.desk.windows_of(pid) - before
-                if self.desk.window_info(w).width > 200
-            ]
-            return new[0] if len(new) == 1 else None
-
-        wid = self.desk.wait_until(dialog, what="the file dialog to open")
-        self.desk.wait_until(
-            lambda: self.desk.focused_window() == wid, what="the file dialog to have the keyboard"
-        )
-        return wid
-
-    def wait_closed(
-        self, wid: int, timeout: Optional[float] = None, what: str = "the window to close"
-    ) -> None:
-        pid = self.clock.proc.pid
-        self.desk.wait_until(lambda: wid not in self.desk.windows_of(pid), timeout, what)
-
     def choose_alarm_from_list(self) -> None:
         """Go to the music's folder in the dialog and pick alarm.wav from the
         files it lists (by typing the start of its name in the list)."""
-        dialog = self.open_dialog()
+        dialog = self.clock.open_file_dialog()
         self.desk.type_text(str(self.music_dir))
         self.desk.key("Return")  # in the folder now
         self.desk.key("shift+Tab")  # from the file name to the list of files
@@ -132,7 +106,7 @@ class CountdownTest(unittest.TestCase):
             self.desk.type_text("alarm")
             self.desk.key("Return")
             try:
-                self.wait_closed(dialog, timeout=2)
+                self.clock.wait_closed(dialog, timeout=2)
                 return
             except AssertionError:
                 if time.monotonic() > deadline:
@@ -140,21 +114,6 @@ class CountdownTest(unittest.TestCase):
                         f"the file dialog did not offer {self.alarm.name} in {self.music_dir}"
                     )
                 self.assertIn(dialog, self.desk.windows_of(pid))
-
-    def choose_alarm_by_path(self) -> None:
-        dialog = self.open_dialog()
-        self.desk.type_text(str(self.alarm))
-        self.desk.key("Return")
-        self.wait_closed(dialog, what="the file dialog to close on a typed path")
-
-    def fill_box(self, name: str, text: str) -> None:
-        self.clock.click_strip(name)
-        self.desk.type_text(text)
-        # Typed text shows dark in the pale box.
-        self.desk.wait_until(
-            lambda: self.clock.strip_caption_darkness(self.clock.read().shot, name) < 110,
-            what=f"{text!r} to show in the {name} box",
-        )
 
     # -- tests ------------------------------------------------------------
 
@@ -168,7 +127,7 @@ class CountdownTest(unittest.TestCase):
 
         # Without music ">" does nothing.
         for box, text in (("hours", "0"), ("minutes", "0"), ("seconds", "3")):
-            self.fill_box(box, text)
+            self.clock.fill_box(box, text)
         self.clock.click_strip("countdown_start")
         self.assertTrue(
             holds_for(lambda: self.clock.read().time_face == ZERO, 1.5),
@@ -272,10 +231,10 @@ class CountdownTest(unittest.TestCase):
 
     def test_a_letter_in_a_box_is_refused_with_a_message(self) -> None:
         self.enter_countdown()
-        self.choose_alarm_by_path()
+        self.clock.choose_music(self.alarm)
         self.desk.wait_until(self.start_enabled, what='">" enabled once music was chosen')
-        self.fill_box("minutes", "a")
-        self.fill_box("seconds", "2")
+        self.clock.fill_box("minutes", "a")
+        self.clock.fill_box("seconds", "2")
 
         pid = self.clock.proc.pid
         before = self.desk.windows_of(pid)
@@ -296,7 +255,7 @@ class CountdownTest(unittest.TestCase):
             lambda: self.desk.focused_window() == box, what="the message box to have the keyboard"
         )
         self.desk.key("Return")
-        self.wait_closed(box, what="the message box to close on Return")
+        self.clock.wait_closed(box, what="the message box to close on Return")
 
         # No count starts: the face stays at 00 00 00 and nothing ticks.
         self.assertTrue(

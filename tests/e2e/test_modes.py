@@ -14,12 +14,12 @@ import unittest
 from pathlib import Path
 from typing import Callable
 
-HERE = Path(__file__).resolve().parent
-if str(HERE) not in sys.path:
-    sys.path.insert(0, str(HERE))
+TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
+if str(TESTS) not in sys.path:
+    sys.path.insert(0, str(TESTS))
 
-import clock_layout as layout  # noqa: E402
-from clock_app import (  # noqa: E402
+from harness import clock_layout as layout  # noqa: E402
+from harness.clock_app import (  # noqa: E402
     MENU_HIDE_STRIP,
     MENU_STOPWATCH,
     TIMING_RULES,
@@ -29,7 +29,7 @@ from clock_app import (  # noqa: E402
     face_seconds,
     widest_gap,
 )
-from desktop import Desktop, holds_for  # noqa: E402
+from harness.desktop import Desktop, holds_for  # noqa: E402
 
 ZERO = "00:00:00"
 # Samples further apart than this may miss a whole count: the order of the

@@ -2,9 +2,10 @@
 
 `PulseSink` starts `pulseaudio` with module-null-sink and the native protocol on
 a socket of its own (in a directory the caller gives), records the sink's
-monitor with parecord into a WAV file, and gives programs the environment that
-sends their sound there (`client_env`). The recording can be read while it
-grows: `Recording` finds where sound starts and ends, on the wall clock.
+monitor with parecord into a WAV file (unless told not to), and gives programs
+the environment that sends their sound there (`client_env`). The recording can
+be read while it grows: `Recording` finds where sound starts and ends, on the
+wall clock, and the bursts of sound in it.
 Both processes are stopped by their PIDs when the context exits, also when the
 start-up itself went wrong.
 
@@ -22,7 +23,8 @@ import time
 from pathlib import Path
 from typing import Optional
 
-from desktop import Desktop, wait_until
+from .desktop import wait_until
+from .processes import spawn, stop_process
 
 RATE = 44100
 SINK = "nullsink"
@@ -166,29 +168,45 @@ class Recording:
             return 0.0
         return sum(self._crossings[i] for i in loud) / (2 * WINDOW_S * len(loud))
 
+    def bursts(self, gap: float = 0.1) -> list[tuple[float, float]]:
+        """The stretches of sound recorded so far, as (wall-clock start,
+        seconds); `gap` seconds of silence end one."""
+        self._read_windows()
+        runs: list[list[int]] = []  # [first window, window after the last] of each
+        for i, peak in enumerate(self._peaks):
+            if peak < LOUD:
+                continue
+            if runs and (i - runs[-1][1]) * WINDOW_S < gap:
+                runs[-1][1] = i + 1
+            else:
+                runs.append([i, i + 1])
+        return [(self._time_of_window(a), (b - a) * WINDOW_S) for a, b in runs]
+
     def wait_recorded(self, until: float, timeout: float = 20.0) -> None:
         """Wait until the recording reaches wall-clock time `until`."""
         wait_until(lambda: self.recorded_until() >= until, timeout, "the recording to catch up")
 
 
 class PulseSink:
-    """pulseaudio with a null sink, and parecord on its monitor; a context manager."""
+    """pulseaudio with a null sink, and parecord on its monitor (with `record`);
+    a context manager."""
 
-    def __init__(self, workdir: Path, timeout: float = 20.0) -> None:
+    def __init__(self, workdir: Path, timeout: float = 20.0, record: bool = True) -> None:
         self.workdir = Path(workdir)
         self.timeout = timeout
         self.socket = self.workdir / "pulse.sock"
-        self.recording = Recording(self.workdir / "sink.wav")
+        self.recording = Recording(self.workdir / "sink.wav") if record else None
         self._server: Optional[subprocess.Popen] = None
         self._recorder: Optional[subprocess.Popen] = None
-        env = {k: v for k, v in os.environ.items() if not k.startswith(("PULSE_", "DBUS_"))}
-        # The server and its clients keep their state here, away from any session.
-        env.update(
+        # The environment of the server, of parecord and of pactl, fit for any
+        # client: state kept in the work dir, away from any session.
+        self.env = {k: v for k, v in os.environ.items() if not k.startswith(("PULSE_", "DBUS_"))}
+        self.env.update(
             HOME=str(self.workdir),
             XDG_RUNTIME_DIR=str(self.workdir),
             XDG_CONFIG_HOME=str(self.workdir),
+            **self.client_env,
         )
-        self._env = env
 
     @property
     def client_env(self) -> dict[str, str]:
@@ -207,16 +225,9 @@ class PulseSink:
     def __exit__(self, *exc_info: object) -> None:
         self._stop()
 
-    def _spawn(self, name: str, argv: list[str]) -> subprocess.Popen:
+    def _spawn(self, name: str, argv: list[str], nice: int = 0) -> subprocess.Popen:
         with open(self.workdir / f"{name}.log", "wb") as log:
-            return subprocess.Popen(
-                argv,
-                env=dict(self._env, **self.client_env),
-                stdin=subprocess.DEVNULL,
-                stdout=log,
-                stderr=log,
-                cwd=self.workdir,
-            )
+            return spawn(argv, self.env, self.workdir, log, log, nice=nice)
 
     def _start(self) -> None:
         self._server = self._spawn(
@@ -241,8 +252,12 @@ class PulseSink:
         wait_until(
             self._server_answers, self.timeout, "the private PulseAudio server and its null sink"
         )
+        if self.recording is None:
+            return
         # Mono 16-bit at the sink's rate; a short latency gets the sound into the
-        # file promptly, as it is read while it grows.
+        # file promptly, as it is read while it grows. Like the server (which
+        # raises its own priority) it runs ahead of ordinary work, so that a busy
+        # machine delays the sound in the file less.
         self._recorder = self._spawn(
             "parecord",
             [
@@ -255,6 +270,7 @@ class PulseSink:
                 "--latency-msec=20",
                 str(self.recording.path),
             ],
+            nice=-10,
         )
 
         def recording() -> bool:
@@ -270,27 +286,26 @@ class PulseSink:
             raise AssertionError(
                 f"pulseaudio ended with {self._server.returncode}:\n" + self.log_tail("pulseaudio")
             )
-        sinks = subprocess.run(
-            ["pactl", "list", "short", "sinks"],
-            env=dict(self._env, **self.client_env),
+        return SINK in self.pactl("list", "short", "sinks")
+
+    def pactl(self, *args: str) -> str:
+        """What `pactl ARGS` prints about this server ("" when it failed)."""
+        done = subprocess.run(
+            ["pactl", *args],
+            env=self.env,
             stdin=subprocess.DEVNULL,
             capture_output=True,
             text=True,
             timeout=10,
         )
-        return sinks.returncode == 0 and SINK in sinks.stdout
+        return done.stdout if done.returncode == 0 else ""
 
     def _stop(self) -> None:
-        if self._recorder is not None and self._recorder.poll() is None:
+        if self._recorder is not None:
             # SIGINT lets parecord finish the WAV header.
-            try:
-                os.kill(self._recorder.pid, signal.SIGINT)
-                self._recorder.wait(5)
-            except (ProcessLookupError, subprocess.TimeoutExpired):
-                pass
-        for proc in (self._recorder, self._server):
-            if proc is not None:
-                Desktop.stop_process(proc)
+            stop_process(self._recorder, first_signal=signal.SIGINT)
+        if self._server is not None:
+            stop_process(self._server)
 
     def log_tail(self, name: str, limit: int = 2000) -> str:
         try:

@@ -22,7 +22,6 @@ import os
 import re
 import select
 import shutil
-import signal
 import struct
 import subprocess
 import tempfile
@@ -31,6 +30,8 @@ import zlib
 from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Iterable, Mapping, Optional, Sequence, TypeVar
+
+from .processes import spawn, stop_process
 
 T = TypeVar("T")
 
@@ -428,19 +429,20 @@ class Desktop:
         argv: Sequence[str],
         env: Optional[Mapping[str, str]] = None,
         pass_fds: Sequence[int] = (),
+        dies_with_parent: bool = True,
     ) -> subprocess.Popen:
         index = len(self._procs)
         out = open(self.workdir / f"{index:02d}-{name}.out", "wb")
         err = open(self.workdir / f"{index:02d}-{name}.err", "wb")
         try:
-            proc = subprocess.Popen(
-                list(argv),
-                env=dict(env if env is not None else self.env),
-                stdin=subprocess.DEVNULL,
-                stdout=out,
-                stderr=err,
-                pass_fds=tuple(pass_fds),
-                cwd=self.workdir,
+            proc = spawn(
+                argv,
+                env if env is not None else self.env,
+                self.workdir,
+                out,
+                err,
+                pass_fds=pass_fds,
+                dies_with_parent=dies_with_parent,
             )
         finally:
             out.close()
@@ -453,26 +455,8 @@ class Desktop:
     def _stop_all(self) -> None:
         # Programs first, the X server last.
         for name, proc in reversed(self._procs):
-            self.stop_process(proc)
+            stop_process(proc)
         self._procs.clear()
-
-    @staticmethod
-    def stop_process(proc: subprocess.Popen, grace: float = 5.0) -> Optional[int]:
-        """Stop one process by its PID: SIGTERM, then SIGKILL after `grace`."""
-        if proc.poll() is None:
-            try:
-                os.kill(proc.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            try:
-                proc.wait(grace)
-            except subprocess.TimeoutExpired:
-                try:
-                    os.kill(proc.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
-                proc.wait(grace)
-        return proc.returncode
 
     def _log_tail(self, name: str, limit: int = 2000) -> str:
         texts = []
@@ -538,13 +522,14 @@ class Desktop:
 
         Its stdout and stderr go to files in the work dir (the Popen gets
         `stdout_path` and `stderr_path`); it is stopped by PID when the
-        desktop closes unless it ended before. HOME and XDG_CONFIG_HOME point
+        desktop closes unless it ended before (or, should this process be
+        killed, it ends with the X server). HOME and XDG_CONFIG_HOME point
         at the desktop's temporary home unless `env_extra` says otherwise.
         """
         env = dict(self.env)
         env.update(env_extra or {})
         label = name or Path(path).name
-        return self._spawn(label, [str(path), *args], env=env)
+        return self._spawn(label, [str(path), *args], env=env, dies_with_parent=False)
 
     def output_of(self, proc: subprocess.Popen, limit: int = 4000) -> str:
         """The tail of a started program's stdout and stderr, for messages."""
@@ -576,8 +561,9 @@ class Desktop:
         predicate: Callable[[], T],
         timeout: Optional[float] = None,
         what: str = "condition",
+        interval: float = 0.1,
     ) -> T:
-        return wait_until(predicate, self.timeout if timeout is None else timeout, what)
+        return wait_until(predicate, self.timeout if timeout is None else timeout, what, interval)
 
     def find_windows(self, name: str, only_visible: bool = False) -> list[int]:
         """Ids of windows whose whole name is `name` (no waiting)."""

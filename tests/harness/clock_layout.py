@@ -13,7 +13,7 @@ from __future__ import annotations
 from dataclasses import dataclass
 from typing import Sequence
 
-from desktop import Screenshot, colour_distance
+from .desktop import Screenshot, colour_distance
 
 WINDOW_SIZE = (811, 334)
 FIRST_START_POSITION = (311, 153)

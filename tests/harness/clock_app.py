@@ -14,8 +14,9 @@ from dataclasses import dataclass
 from pathlib import Path
 from typing import Callable, Mapping, Optional, Sequence
 
-import clock_layout as layout
-from desktop import Desktop, Screenshot, WindowInfo
+from . import clock_layout as layout
+from .desktop import Desktop, Screenshot, WindowInfo
+from .processes import stop_process
 
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parents[1]
@@ -100,18 +101,30 @@ def widest_gap(readings: Sequence[Reading]) -> float:
 class Clock:
     """One running instance of the program on a desktop."""
 
-    def __init__(self, desk: Desktop, env_extra: Optional[Mapping[str, str]] = None) -> None:
-        binary = lumora_bin()
+    def __init__(
+        self,
+        desk: Desktop,
+        env_extra: Optional[Mapping[str, str]] = None,
+        binary: Optional[Path] = None,
+        wait_shown: bool = True,
+    ) -> None:
+        """Start the program (`binary`, by default lumora_bin()) with a home of
+        its own and, with `wait_shown`, wait until its face is painted."""
+        binary = binary or lumora_bin()
         if not (binary.is_file() and os.access(binary, os.X_OK)):
             raise AssertionError(f"program not built: {binary} (set LUMORA_BIN)")
         self.desk = desk
         self.home = desk.fresh_home()  # a first start: no settings file yet
         env = desk.home_env(self.home)
         env.update(env_extra or {})
+        self.wid = 0
         self.proc = desk.start_program(binary, env_extra=env)
-        self.wid = desk.wait_until(self._viewable_window, what=f"the {TITLE!r} window to be shown")
-        # Ready once the separator dots (always lit) are painted.
-        desk.wait_until(self._dots_painted, what="the clock face to be painted")
+        if wait_shown:
+            self.wid = desk.wait_until(
+                self._viewable_window, what=f"the {TITLE!r} window to be shown"
+            )
+            # Ready once the separator dots (always lit) are painted.
+            desk.wait_until(self._dots_painted, what="the clock face to be painted")
 
     def _alive(self) -> None:
         if self.proc.poll() is not None:
@@ -168,7 +181,7 @@ class Clock:
         return x + point[0], y + point[1]
 
     def stop(self) -> None:
-        Desktop.stop_process(self.proc)
+        stop_process(self.proc)
 
     # -- reading the faces and the strip -----------------------------------
 
@@ -270,6 +283,17 @@ class Clock:
             for py in range(top, bottom)
         )
 
+    def fill_box(self, name: str, text: str) -> None:
+        """Replace the text of a strip box by typing `text` into it, and wait
+        until it shows (typed text is dark in the pale box)."""
+        self.click_strip(name)
+        self.desk.key("ctrl+a")
+        self.desk.type_text(text)
+        self.desk.wait_until(
+            lambda: self.strip_caption_darkness(self.read().shot, name) < 110,
+            what=f"{text!r} to show in the {name} box",
+        )
+
     def strip_enabled(self, shot: Screenshot, name: str) -> bool:
         return self.strip_shown(shot, name) and self.strip_caption_darkness(shot, name) < 110
 
@@ -314,13 +338,53 @@ class Clock:
             lambda: not (self.desk.popups(pid) - before), what="the menus to close"
         )
 
+    # -- windows besides the main one ------------------------------------
+
+    def open_file_dialog(self) -> int:
+        """Press the music note and wait for the file dialog to take the keyboard."""
+        pid = self.proc.pid
+        before = self.desk.windows_of(pid)
+        self.click_strip("music")
+
+        def dialog() -> Optional[int]:
+            new = [
+                w for w in self.desk.windows_of(pid) - before if self.desk.window_info(w).width > 200
+            ]
+            return new[0] if len(new) == 1 else None
+
+        wid = self.desk.wait_until(dialog, what="the file dialog to open")
+        self.desk.wait_until(
+            lambda: self.desk.focused_window() == wid, what="the file dialog to have the keyboard"
+        )
+        return wid
+
+    def wait_closed(
+        self, wid: int, timeout: Optional[float] = None, what: str = "the window to close"
+    ) -> None:
+        pid = self.proc.pid
+        self.desk.wait_until(lambda: wid not in self.desk.windows_of(pid), timeout, what)
+
+    def choose_music(self, path: Path) -> None:
+        """Choose the alarm music by typing its full path into the file dialog."""
+        dialog = self.open_file_dialog()
+        self.desk.type_text(str(path))
+        self.desk.key("Return")
+        self.wait_closed(dialog, what="the file dialog to close on a typed path")
+
     # -- the timing log ----------------------------------------------------
+
+    def _stderr_lines(self) -> list[str]:
+        path = Path(self.proc.stderr_path)  # type: ignore[attr-defined]
+        return path.read_text(errors="replace").splitlines()
+
+    def other_stderr_lines(self) -> list[str]:
+        """What the program wrote to stderr besides its timing log."""
+        return [line for line in self._stderr_lines() if not _TIMING_LINE.search(line.strip())]
 
     def timing_events(self, name: Optional[str] = None) -> list[TimingEvent]:
         """Lines of the timing log so far (the program runs with TIMING_RULES)."""
-        text = Path(self.proc.stderr_path).read_text(errors="replace")  # type: ignore[attr-defined]
         events = []
-        for line in text.splitlines():
+        for line in self._stderr_lines():
             m = _TIMING_LINE.search(line.strip())
             if not m:
                 continue
@@ -330,13 +394,18 @@ class Clock:
         return events
 
     def wait_timing_event(
-        self, name: str, after: int = 0, timeout: Optional[float] = None
+        self,
+        name: str,
+        after: int = 0,
+        timeout: Optional[float] = None,
+        interval: float = 0.1,
+        match: Callable[[TimingEvent], bool] = lambda event: True,
     ) -> TimingEvent:
-        """The first `name` line beyond the first `after` of them, waiting for it."""
+        """The first `name` line beyond the first `after` of them that `match`es,
+        waiting for it (looking every `interval` seconds)."""
 
         def look() -> Optional[TimingEvent]:
             self._alive()
-            events = self.timing_events(name)
-            return events[after] if len(events) > after else None
+            return next(filter(match, self.timing_events(name)[after:]), None)
 
-        return self.desk.wait_until(look, timeout, f"a {name!r} line in the timing log")
+        return self.desk.wait_until(look, timeout, f"a {name!r} line in the timing log", interval)
