@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-#include "app/x11_window_state.h"
+#include "app/platform.h"
 
 namespace {
 

@@ -1,11 +1,61 @@
 #include <QApplication>
+#include <QCommandLineParser>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "app/colour_settings_window.h"
 #include "app/main_window.h"
+#include "app/platform.h"
+
+namespace {
+
+// Reads the command line before any window exists, so "--help" and "--version" work
+// without a display. Returns the exit code when the program is to end at once.
+std::optional<int> ReadCommandLine(int argc, char* argv[]) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("lumora"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
+  QCommandLineParser parser;
+  parser.setApplicationDescription(
+      QStringLiteral("Lumora v3 — настольные часы: время и дата крупными блочными цифрами, "
+                     "таймер обратного отсчёта и секундомер.\n"
+                     "Всё управление — в меню по правой кнопке мыши на цифрах или на значке "
+                     "в области уведомлений."));
+  const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                QStringLiteral("Показать эту справку и выйти."));
+  const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                   QStringLiteral("Показать версию и выйти."));
+  parser.addOption(help);
+  parser.addOption(version);
+  if (!parser.parse(QCoreApplication::arguments())) {
+    std::fprintf(stderr, "lumora: %s\n", qPrintable(parser.errorText()));
+    return 2;
+  }
+  if (parser.isSet(help)) {
+    std::fputs(qPrintable(parser.helpText()), stdout);
+    return 0;
+  }
+  if (parser.isSet(version)) {
+    std::printf("lumora %s\n", LUMORA_VERSION);
+    return 0;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
+  if (const std::optional<int> code = ReadCommandLine(argc, argv)) return *code;
+  if (const std::optional<std::string> problem = ChooseDisplay()) {
+    std::fprintf(stderr, "lumora: %s\n", problem->c_str());
+    return 1;
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("lumora"));
+  QApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
   QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
   TForm1 form1;
   TForm2 form2(form1);  // hidden until "Настройки цветов"

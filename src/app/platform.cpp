@@ -1,11 +1,49 @@
-#include "app/x11_window_state.h"
-
-#include <xcb/xcb.h>
+#include "app/platform.h"
 
 #include <QGuiApplication>
 #include <QWidget>
-#include <algorithm>
 #include <cstdlib>
+
+// The window system's side of the program's windows, one branch per platform: X11 (the
+// clock's home), Windows, and a fallback that leaves everything to Qt.
+
+#if defined(Q_OS_WIN)
+// --------------------------------------------------------------------------- Windows
+#include <windows.h>
+
+std::optional<std::string> ChooseDisplay() {
+  return std::nullopt;
+}
+
+void SetWindowStateBeforeMap(QWidget* window, bool above) {
+  const auto hwnd = reinterpret_cast<HWND>(window->winId());
+  // A tool window has no taskbar button.
+  const LONG_PTR style = GetWindowLongPtrW(hwnd, GWL_EXSTYLE);
+  SetWindowLongPtrW(hwnd, GWL_EXSTYLE, (style | WS_EX_TOOLWINDOW) & ~LONG_PTR{WS_EX_APPWINDOW});
+  SetWindowPos(hwnd, above ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+               SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+bool SetStaysOnTop(QWidget* window, bool above) {
+  SetWindowPos(reinterpret_cast<HWND>(window->winId()), above ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0,
+               0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  return true;
+}
+
+void FlushWindowSystem() {}
+
+bool LeftButtonHeld() {
+  const int button = GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON;
+  return (GetAsyncKeyState(button) & 0x8000) != 0;
+}
+
+void CancelSystemMove(QWidget*) {}  // the system's move ends with the button
+
+#elif defined(LUMORA_X11)
+// --------------------------------------------------------------------------- X11
+#include <xcb/xcb.h>
+
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -106,3 +144,43 @@ void CancelSystemMove(QWidget* window) {
   // No position; the left button; asked for by a normal program.
   SendToWindowManager(c, window, "_NET_WM_MOVERESIZE", {0u, 0u, kMoveResizeCancel, 1u, 1u});
 }
+
+std::optional<std::string> ChooseDisplay() {
+  const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+  if (!platform.isEmpty() && !platform.startsWith("xcb")) return std::nullopt;  // the user's
+  const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
+  if (platform.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    // The clock places, shapes and keeps its windows off the taskbar as X11 lets a program
+    // do and Wayland does not: in a Wayland session it runs through Xwayland.
+    if (!display)
+      return "часам нужен дисплей X11: сеанс Wayland без Xwayland (переменная DISPLAY не задана)";
+    qputenv("QT_QPA_PLATFORM", "xcb");
+  }
+  if (!display) return "часам нужен дисплей X11, а переменная DISPLAY не задана";
+  int screen = 0;
+  xcb_connection_t* c = xcb_connect(nullptr, &screen);
+  const bool opened = xcb_connection_has_error(c) == 0;
+  xcb_disconnect(c);
+  if (!opened)
+    return "часам нужен дисплей X11, а дисплей «" + qEnvironmentVariable("DISPLAY").toStdString() +
+           "» не открывается";
+  return std::nullopt;
+}
+
+#else
+// --------------------------------------------------------------------------- elsewhere
+
+std::optional<std::string> ChooseDisplay() {
+  return std::nullopt;
+}
+void SetWindowStateBeforeMap(QWidget*, bool) {}
+bool SetStaysOnTop(QWidget*, bool) {
+  return false;
+}
+void FlushWindowSystem() {}
+bool LeftButtonHeld() {
+  return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+void CancelSystemMove(QWidget*) {}
+
+#endif

@@ -1,23 +1,33 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 class QWidget;
+
+// What the clock needs of the window system beyond Qt, for X11 and for Windows.
+
+// Run before Qt starts: makes sure the clock will get a display it can work with. In a
+// Wayland session it asks for Xwayland, unless the user chose a Qt platform. Returns a
+// line for the user when there is no display to be had (Qt itself would abort).
+std::optional<std::string> ChooseDisplay();
 
 // Asks, for a top-level window about to be mapped, that neither the taskbar nor the pager
 // list it (_NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER) and that it stays above other
 // windows or not (_NET_WM_STATE_ABOVE). Qt sets none of these itself and the window
 // manager drops them when the window is withdrawn, so this runs before every show.
-// Does nothing outside X11.
+// On Windows: a tool window (no taskbar button), topmost or not.
 void SetWindowStateBeforeMap(QWidget* window, bool above);
 
 // Keeps a shown window above all others, or lets it stack normally again, in place.
-// False outside X11, where the caller uses Qt's window flag instead.
+// False where the platform has no such call, and the caller uses Qt's window flag instead.
 bool SetStaysOnTop(QWidget* window, bool above);
 
 // Sends what is queued for the X server now instead of with the next frame.
 void FlushWindowSystem();
 
 // Whether the left mouse button is down now, as the X server sees it (also while the
-// window manager has the pointer). True outside X11, where nothing is watched.
+// window manager has the pointer).
 bool LeftButtonHeld();
 
 // Calls off a move of the window by the window manager that is still under way.
