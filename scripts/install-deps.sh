@@ -7,14 +7,14 @@ packages=(
   # build
   build-essential cmake pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins
-  libxcb1-dev libgl-dev libgtest-dev
+  libxcb1-dev libxcb-shape0-dev libgl-dev libgtest-dev
   # alarm music: Qt's GStreamer backend and the codecs for every offered kind
   libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
   gstreamer1.0-pulseaudio libfluidsynth3 fluid-soundfont-gm
   fonts-dejavu-core
   # end-to-end tests and the benchmark: a real X server, window manager, tray host
-  xvfb xauth openbox trayer xdotool x11-utils x11-apps x11-xserver-utils imagemagick
+  xvfb xauth openbox trayer xcompmgr xdotool x11-utils x11-apps x11-xserver-utils imagemagick
   pulseaudio pulseaudio-utils sox ffmpeg time procps python3
 )
 

@@ -27,13 +27,43 @@ FramelessWindow::FramelessWindow(QWidget* parent) : QWidget(parent) {
 }
 
 void FramelessWindow::SetShape(std::span<const QRect> visible) {
-  const QRegion shape = UnionOf(visible) & rect();
-  if (shape == shape_) return;
-  shape_ = shape;
-  setMask(shape_);
-  // Qt sends a new shape with the next frame; a shape that only shrinks (a digit that
-  // only darkens cells) has none, so the shape goes out now.
+  if (std::equal(visible.begin(), visible.end(), shape_.begin(), shape_.end()) &&
+      shapedWindow_ == winId())
+    return;
+  const std::vector<QRect> before =
+      shapedWindow_ == winId() ? std::move(shape_) : std::vector<QRect>{};
+  shape_.assign(visible.begin(), visible.end());
+  shapedWindow_ = winId();
+  if (ChangeShape(this, before, shape_)) return;
+  // Through Qt's mask. Qt sends it with the next frame; a shape that only shrinks (a
+  // digit that only darkens cells) has none, so it goes out now.
+  setMask(UnionOf(shape_) & rect());
   FlushWindowSystem();
+}
+
+void FramelessWindow::LetWindowSystemRepaint() {
+  windowSystemRepaints_ = true;
+}
+
+void FramelessWindow::KeepCopyOnWindowSystem() {
+  if (!windowSystemRepaints_ || !windowHandle() || !windowHandle()->isExposed()) return;
+  // What the window shows, painted afresh (the faces draw every cell; the shape shows
+  // the lit ones). Until the copy is there, Qt is told of every uncovered part.
+  const bool kept = SetBackgroundPicture(this, grab().toImage());
+  ReportUncoveredParts(this, !kept);
+}
+
+bool FramelessWindow::event(QEvent* event) {
+  const bool done = QWidget::event(event);
+  if (event->type() == QEvent::UpdateRequest) KeepCopyOnWindowSystem();  // it has painted
+  return done;
+}
+
+bool FramelessWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The window's first paint after it is shown follows its exposure, not an update.
+  if (watched == windowHandle() && event->type() == QEvent::Expose)
+    QTimer::singleShot(0, this, &FramelessWindow::KeepCopyOnWindowSystem);
+  return HandleDrag(watched, event) || QWidget::eventFilter(watched, event);
 }
 
 void FramelessWindow::AddHandle(QWidget* control) {
@@ -53,7 +83,18 @@ void FramelessWindow::SetStaysOnTop(bool above) {
 void FramelessWindow::showEvent(QShowEvent* event) {
   // No taskbar entry, and the stacking the window is to have, asked for before the window
   // is mapped (the window manager forgets both when the window is hidden).
-  if (!event->spontaneous()) SetWindowStateBeforeMap(this, onTop_);
+  if (!event->spontaneous()) {
+    SetWindowStateBeforeMap(this, onTop_);
+    // Qt needs to see the window exposed once it is mapped; the copy is made after that.
+    ReportUncoveredParts(this, true);
+    windowHandle()->installEventFilter(this);
+    // Qt may have made a new native window since: it gets the shape anew.
+    if (shapedWindow_ != winId() && !shape_.empty()) {
+      const std::vector<QRect> shape = std::move(shape_);
+      shape_.clear();
+      SetShape(shape);
+    }
+  }
   QWidget::showEvent(event);
 }
 
@@ -69,7 +110,7 @@ void FramelessWindow::mouseReleaseEvent(QMouseEvent* event) {
   if (!Release(this, event)) QWidget::mouseReleaseEvent(event);
 }
 
-bool FramelessWindow::eventFilter(QObject* watched, QEvent* event) {
+bool FramelessWindow::HandleDrag(QObject* watched, QEvent* event) {
   auto* w = qobject_cast<QWidget*>(watched);
   if (w && w->window() == this) {
     auto* me = static_cast<QMouseEvent*>(event);
@@ -87,7 +128,7 @@ bool FramelessWindow::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
   }
-  return QWidget::eventFilter(watched, event);
+  return false;
 }
 
 bool FramelessWindow::Press(QWidget* source, QMouseEvent* event) {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include <QPointer>
-#include <QRegion>
 #include <QTimer>
 #include <QWidget>
 #include <span>
+#include <vector>
 
 class QMouseEvent;
 
@@ -20,8 +20,12 @@ class FramelessWindow : public QWidget {
   explicit FramelessWindow(QWidget* parent = nullptr);
 
   // Only these rectangles are seen and take the mouse; elsewhere the window shows, and
-  // lets clicks through to, what lies below.
+  // lets clicks through to, what lies below. The change is sent at once.
   void SetShape(std::span<const QRect> visible);
+  // From now on the window system keeps a copy of what the window shows and paints the
+  // parts that come into sight from it (where the shape grows, or another window moves
+  // away), so that a change of shape alone wakes nothing in the program.
+  void LetWindowSystemRepaint();
   // Press-then-move on `control` drags the window; press and release stays a click.
   void AddHandle(QWidget* control);
   void SetStaysOnTop(bool above);
@@ -31,6 +35,7 @@ class FramelessWindow : public QWidget {
   void handleClicked(QWidget* control);  // press and release on a handle that is no button
 
  protected:
+  bool event(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -43,9 +48,13 @@ class FramelessWindow : public QWidget {
   bool Press(QWidget* source, QMouseEvent* event);
   bool Move(QWidget* source, QMouseEvent* event);
   bool Release(QWidget* source, QMouseEvent* event);
+  bool HandleDrag(QObject* watched, QEvent* event);
   void WatchSystemMove();
+  void KeepCopyOnWindowSystem();  // after the window has painted
 
-  QRegion shape_;
+  std::vector<QRect> shape_;  // the shape last given
+  WId shapedWindow_ = 0;      // the native window the shape was given to
+  bool windowSystemRepaints_ = false;
   bool onTop_ = false;  // the stacking the window was last given
 
   QPointer<QWidget> pressSource_;  // where the left button went down

@@ -94,6 +94,7 @@ TForm1::TForm1()
 
   Run([this] { FormCreate(model_, services_); });
   KeepOnAScreen();
+  LetWindowSystemRepaint();
 }
 
 void TForm1::KeepOnAScreen() {
@@ -359,6 +360,8 @@ void TForm1::Sync() {
   SyncWindow();
   SyncMenu();
   SyncColourWindow();
+  // Every cell is drawn, lit or not; the shape shows the lit ones, so a clock tick changes
+  // the shape and nothing else (the window system draws what comes into sight).
   std::vector<QRect> shape;
   shape.reserve(kFaceCells + strip_.size());
   for (int n = 1; n <= kFaceCells; ++n)
@@ -372,11 +375,12 @@ void TForm1::SyncCells() {
   for (int n = 1; n <= kFaceCells; ++n) {
     const Cell& now = model_.Image(n);
     Cell& shown = shownCells_[static_cast<std::size_t>(n - 1)];
-    if (now == shown) continue;
-    if (now.Visible) {  // a cell that goes dark is cut out of the shape instead
-      update(SeenPartOf(now));
-      paintPending_ = true;
-    }
+    if (now.Left == shown.Left && now.Top == shown.Top && now.Width == shown.Width &&
+        now.Height == shown.Height && now.picture == shown.picture)
+      continue;  // lit or dark, it is drawn as it was
+    update(SeenPartOf(shown));
+    update(SeenPartOf(now));
+    paintPending_ = true;
     shown = now;
   }
 }

@@ -101,7 +101,7 @@ class TForm1 : public FramelessWindow {
   std::array<TimerBinding, 3> timers_;
 
   std::array<Cell, MainWindowModel::kCellCount> shownCells_{};
-  bool paintPending_ = false;  // cells were lit and wait for the next paint
+  bool paintPending_ = false;  // cells were drawn anew and wait for the next paint
 
   friend class TForm2;  // its handlers work on this window's model, as the program's own do
 };

@@ -39,12 +39,24 @@ bool LeftButtonHeld() {
 
 void CancelSystemMove(QWidget*) {}  // the system's move ends with the button
 
+bool ChangeShape(QWidget*, std::span<const QRect>, std::span<const QRect>) {
+  return false;
+}
+bool SetBackgroundPicture(QWidget*, const QImage&) {
+  return false;
+}
+void ReportUncoveredParts(QWidget*, bool) {}
+
 #elif defined(LUMORA_X11)
 // --------------------------------------------------------------------------- X11
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <QImage>
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -64,6 +76,86 @@ xcb_connection_t* Connection() {
 
 xcb_window_t RootOf(xcb_connection_t* c) {
   return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+}
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// What is kept of a window whose shape and background the program sets itself.
+struct NativeWindow {
+  uint32_t eventMask = 0;              // what Qt asked to be told of the window
+  uint8_t depth = 0;                   // bits per pixel of the window's visual
+  bool reported = true;                // uncovered parts are reported (Qt's own choice)
+  xcb_pixmap_t background = XCB_NONE;  // the background picture, when it has one
+};
+
+std::map<xcb_window_t, NativeWindow>& NativeWindows() {
+  static std::map<xcb_window_t, NativeWindow> windows;
+  return windows;
+}
+
+// The window's entry, made on first use (a round trip then, never on a tick).
+NativeWindow& Native(xcb_connection_t* c, xcb_window_t win) {
+  auto [it, fresh] = NativeWindows().try_emplace(win);
+  if (fresh) {
+    Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, win), nullptr), &std::free);
+    it->second.eventMask = attributes ? attributes->your_event_mask : 0;
+    Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, win), nullptr), &std::free);
+    it->second.depth = geometry ? geometry->depth : 0;
+  }
+  return it->second;
+}
+
+bool HasShapeExtension(xcb_connection_t* c) {
+  static const bool has = [c] {
+    const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+    return shape && shape->present;
+  }();
+  return has;
+}
+
+// Rectangles in the window's pixels as the window system counts them, clipped to what an
+// X11 window can have.
+std::vector<xcb_rectangle_t> DevicePixels(std::span<const QRect> rects, qreal ratio) {
+  std::vector<xcb_rectangle_t> out;
+  out.reserve(rects.size());
+  for (const QRect& r : rects) {
+    const auto edge = [ratio](int v) {
+      return std::clamp<long>(std::lround(v * ratio), -32768L, 32767L);
+    };
+    const long left = edge(r.left());
+    const long top = edge(r.top());
+    const long right = edge(r.left() + r.width());
+    const long bottom = edge(r.top() + r.height());
+    if (right <= left || bottom <= top) continue;
+    out.push_back({static_cast<int16_t>(left), static_cast<int16_t>(top),
+                   static_cast<uint16_t>(std::min(right - left, 65535L)),
+                   static_cast<uint16_t>(std::min(bottom - top, 65535L))});
+  }
+  return out;
+}
+
+void SendShape(xcb_connection_t* c, xcb_window_t win, xcb_shape_op_t op,
+               const std::vector<xcb_rectangle_t>& rects) {
+  xcb_shape_rectangles(c, op, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, win, 0, 0,
+                       static_cast<uint32_t>(rects.size()), rects.data());
+}
+
+// The rectangles of `a` that are not in `b`, both sorted.
+std::vector<QRect> Missing(std::span<const QRect> a, std::span<const QRect> b) {
+  const auto less = [](const QRect& x, const QRect& y) {
+    return std::tuple(x.top(), x.left(), x.width(), x.height()) <
+           std::tuple(y.top(), y.left(), y.width(), y.height());
+  };
+  std::vector<QRect> sa(a.begin(), a.end());
+  std::vector<QRect> sb(b.begin(), b.end());
+  std::sort(sa.begin(), sa.end(), less);
+  std::sort(sb.begin(), sb.end(), less);
+  std::vector<QRect> out;
+  std::set_difference(sa.begin(), sa.end(), sb.begin(), sb.end(), std::back_inserter(out), less);
+  return out;
 }
 
 // A client message about `window` to the window manager: how a program asks, by the
@@ -127,6 +219,107 @@ bool SetStaysOnTop(QWidget* window, bool above) {
 
 void FlushWindowSystem() {
   if (xcb_connection_t* c = Connection()) xcb_flush(c);
+}
+
+bool ChangeShape(QWidget* window, std::span<const QRect> before, std::span<const QRect> now) {
+  xcb_connection_t* c = Connection();
+  if (!c || !HasShapeExtension(c)) return false;
+  const auto win = static_cast<xcb_window_t>(window->winId());
+  const qreal ratio = window->devicePixelRatioF();
+  const std::vector<QRect> added = Missing(now, before);
+  const std::vector<QRect> removed = Missing(before, now);
+  if (before.empty() || added.size() + removed.size() > now.size() / 2) {
+    SendShape(c, win, XCB_SHAPE_SO_SET, DevicePixels(now, ratio));
+  } else {
+    // Cut what went, then add what came and what the cuts may have nicked.
+    std::vector<QRect> add = added;
+    for (const QRect& r : now)
+      if (std::any_of(removed.begin(), removed.end(),
+                      [&r](const QRect& x) { return x.intersects(r); }))
+        add.push_back(r);
+    if (!removed.empty()) SendShape(c, win, XCB_SHAPE_SO_SUBTRACT, DevicePixels(removed, ratio));
+    if (!add.empty()) SendShape(c, win, XCB_SHAPE_SO_UNION, DevicePixels(add, ratio));
+  }
+  xcb_flush(c);
+  return true;
+}
+
+void ReportUncoveredParts(QWidget* window, bool report) {
+  xcb_connection_t* c = Connection();
+  if (!c) return;
+  const auto win = static_cast<xcb_window_t>(window->winId());
+  NativeWindow& native = Native(c, win);
+  if (native.reported == report) return;
+  native.reported = report;
+  const uint32_t mask =
+      report ? native.eventMask : native.eventMask & ~uint32_t{XCB_EVENT_MASK_EXPOSURE};
+  xcb_change_window_attributes(c, win, XCB_CW_EVENT_MASK, &mask);
+  xcb_flush(c);
+}
+
+bool SetBackgroundPicture(QWidget* window, const QImage& picture) {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  const auto win = static_cast<xcb_window_t>(window->winId());
+  NativeWindow& native = Native(c, win);
+  // The picture before stays the background until the new one replaces it: a part that
+  // comes into sight in between is painted from one or the other, never from nothing.
+  const xcb_pixmap_t before = native.background;
+  native.background = XCB_NONE;
+  const auto drop = [c, win, before] {
+    if (before == XCB_NONE) return;
+    const uint32_t none = XCB_BACK_PIXMAP_NONE;
+    xcb_change_window_attributes(c, win, XCB_CW_BACK_PIXMAP, &none);
+    xcb_free_pixmap(c, before);
+    xcb_flush(c);
+  };
+  // A picture the size of a huge window would cost the X server as much memory.
+  constexpr int kLargestSide = 4096;
+  if (picture.isNull() || picture.width() > kLargestSide || picture.height() > kLargestSide) {
+    drop();
+    return false;
+  }
+
+  // The window's depth, and a pixel layout the picture can be sent in as it is.
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  if (native.depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) {
+    drop();
+    return false;
+  }
+  bool thirtyTwoBits = false;
+  for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+    if (f.data->depth == 24) thirtyTwoBits = f.data->bits_per_pixel == 32;
+  if (!thirtyTwoBits) {
+    drop();
+    return false;
+  }
+
+  const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+  const xcb_pixmap_t pixmap = xcb_generate_id(c);
+  xcb_create_pixmap(c, 24, pixmap, win, static_cast<uint16_t>(image.width()),
+                    static_cast<uint16_t>(image.height()));
+  const xcb_gcontext_t gc = xcb_generate_id(c);
+  xcb_create_gc(c, gc, pixmap, 0, nullptr);
+  // In bands that fit into one request each.
+  const auto stride = static_cast<uint32_t>(image.bytesPerLine());
+  const uint32_t maxBytes = xcb_get_maximum_request_length(c) * 4 - 64;
+  const int rowsPerRequest = std::max(1, static_cast<int>(maxBytes / stride));
+  for (int y = 0; y < image.height(); y += rowsPerRequest) {
+    const int rows = std::min(rowsPerRequest, image.height() - y);
+    xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<uint16_t>(image.width()),
+                  static_cast<uint16_t>(rows), 0, static_cast<int16_t>(y), 0, 24,
+                  stride * static_cast<uint32_t>(rows), image.constScanLine(y));
+  }
+  xcb_free_gc(c, gc);
+  xcb_change_window_attributes(c, win, XCB_CW_BACK_PIXMAP, &pixmap);
+  if (before != XCB_NONE) xcb_free_pixmap(c, before);
+  // What is in sight now may have been painted from the picture before (a part that came
+  // into sight while the program was painting): it is painted again from this one, which
+  // shows what the program painted.
+  xcb_clear_area(c, 0, win, 0, 0, 0, 0);
+  native.background = pixmap;
+  xcb_flush(c);
+  return true;
 }
 
 bool LeftButtonHeld() {

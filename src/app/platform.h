@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QRect>
 #include <optional>
+#include <span>
 #include <string>
 
+class QImage;
 class QWidget;
 
 // What the clock needs of the window system beyond Qt, for X11 and for Windows.
@@ -26,7 +29,24 @@ bool SetStaysOnTop(QWidget* window, bool above);
 // Sends what is queued for the X server now instead of with the next frame.
 void FlushWindowSystem();
 
-// Whether the left mouse button is down now, as the X server sees it (also while the
+// Gives the window the shape `now` (rectangles in the window's own pixels), where it had
+// `before` (empty: no shape of its own yet): only the rectangles that differ are sent, and
+// at once. False where the window system offers no shape of its own, and the caller uses
+// Qt's mask instead.
+bool ChangeShape(QWidget* window, std::span<const QRect> before, std::span<const QRect> now);
+
+// Makes `picture` (the window's size in device pixels) what the window system paints by
+// itself where a part of the window is uncovered: where its shape grows, or another
+// window moves away. False where it cannot (a huge window, an unusual screen format, no
+// X11).
+bool SetBackgroundPicture(QWidget* window, const QImage& picture);
+
+// Whether the window system tells the program of uncovered parts of the window. Qt needs
+// to be told when the window is shown; once its background picture shows what the
+// program would paint, nothing need wake the program for them.
+void ReportUncoveredParts(QWidget* window, bool report);
+
+// Whether the left mouse button is down now, as the window system sees it (also while the
 // window manager has the pointer).
 bool LeftButtonHeld();
 

@@ -72,7 +72,6 @@ const QPixmap& CellPainter::PixmapFor(int swatch, QSize deviceSize, qreal ratio)
 void CellPainter::Paint(QPainter& painter, std::span<const Cell> cells, const QRegion& dirty) {
   const qreal ratio = painter.device()->devicePixelRatioF();
   for (const Cell& c : cells) {
-    if (!c.Visible) continue;
     const QRect seen = SeenPartOf(c);
     if (seen.isEmpty() || !dirty.intersects(seen)) continue;
     const QSize device(static_cast<int>(std::lround(c.Width * ratio)),

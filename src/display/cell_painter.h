@@ -19,7 +19,8 @@ class CellPainter {
   using PictureSource = QImage (*)(int swatch);
   explicit CellPainter(PictureSource source) : source_(source) {}
 
-  // Draws the visible cells that meet `dirty`. A cell with no area is drawn as nothing.
+  // Draws the cells that meet `dirty`, lit or not (the window's shape hides the dark
+  // ones). A cell with no area is drawn as nothing.
   void Paint(QPainter& painter, std::span<const Cell> cells, const QRegion& dirty);
 
  private:
