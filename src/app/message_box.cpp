@@ -1,5 +1,9 @@
 #include "app/message_box.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+
 QMessageBox::StandardButton MessageBox::nextAnswer_ = QMessageBox::NoButton;
 QString MessageBox::lastText_;
 
@@ -12,6 +16,14 @@ void MessageBox::Critical(QWidget* parent, const QString& text) {
   auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Lumora v3"), text,
                               QMessageBox::Ok, parent);
   box->setAttribute(Qt::WA_DeleteOnClose);
+  // Ctrl+C puts the message on the clipboard, as Windows message boxes do: an error can be
+  // passed on without typing it out.
+  auto* copy = new QAction(box);
+  copy->setObjectName(QStringLiteral("copyText"));
+  copy->setShortcut(QKeySequence::Copy);
+  QObject::connect(copy, &QAction::triggered, box,
+                   [box] { QGuiApplication::clipboard()->setText(box->text()); });
+  box->addAction(copy);
   box->show();
 }
 

@@ -6,8 +6,8 @@
 class QWidget;
 
 // The program's error box. It is shown without waiting, so nothing runs in a nested
-// event loop while it is open. A test can answer the next box beforehand: that box is
-// then not shown, and its text is kept for the test to read.
+// event loop while it is open; Ctrl+C in it copies its text. A test can answer the next box
+// beforehand: that box is then not shown, and its text is kept for the test to read.
 class MessageBox {
  public:
   static void Critical(QWidget* parent, const QString& text);

@@ -27,6 +27,7 @@ from harness.clock_app import (  # noqa: E402
     Clock,
     build_dir,
     distinct,
+    save_on_calm_desktop,
 )
 from harness.desktop import Desktop, holds_for  # noqa: E402
 from harness.processes import stop_process  # noqa: E402
@@ -35,7 +36,6 @@ SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
 SKIP_PAGER = "_NET_WM_STATE_SKIP_PAGER"
 ABOVE = "_NET_WM_STATE_ABOVE"
 EXIT_TIMEOUT = 20.0
-README_DESKTOP_RGB = (46, 52, 64)
 
 
 def near(actual: tuple[int, ...], expected: tuple[int, ...], tolerance: int = 1) -> bool:
@@ -217,19 +217,12 @@ class ClockWindowTest(unittest.TestCase):
 
     def save_readme_screenshot(self) -> None:
         """The window on a calm desktop colour, for the README."""
-        x, y, w, h = self.clock.geometry()
-        gx, gy = layout.GAP_POINTS[0]
-        test_rgb = self.desk.root_rgb
-        self.desk.set_root_rgb(README_DESKTOP_RGB)
-        try:
-            self.desk.wait_until(
-                lambda: self.desk.screenshot().pixel(x + gx, y + gy) == README_DESKTOP_RGB,
-                what="the new desktop colour to show through the window",
-            )
-            shot = self.desk.screenshot().crop(x, y, w, h)
-        finally:
-            self.desk.set_root_rgb(test_rgb)
-        target = shot.save_png(build_dir() / "screenshot.png")
+        target = save_on_calm_desktop(
+            self.desk,
+            self.clock.geometry(),
+            self.clock.to_screen(layout.GAP_POINTS[0]),
+            build_dir() / "screenshot.png",
+        )
         self.assertGreater(target.stat().st_size, 0)
 
     def test_first_start_places_window_at_default_place_and_size(self) -> None:
@@ -261,16 +254,16 @@ class ClockWindowTest(unittest.TestCase):
         time_dots = [layout.TIME_FACE.dot_centre(i) for i in range(4)]
         date_dots = [layout.DATE_FACE.dot_centre(i) for i in range(2)]
         cases = [
-            ("time digit, blue", time_cells, lambda r, g, b: b > r + 40 and b > g + 20),
-            ("time dot, red", time_dots, lambda r, g, b: r > g + 60 and r > b + 60),
-            ("date digit, golden", date_cells, lambda r, g, b: r > b + 80 and g > b + 60 and r > 120),
-            ("date dot, dark green", date_dots, lambda r, g, b: g > r + 20 and g > b + 20 and g < 200),
+            ("time digit, blue", time_cells, 1),
+            ("time dot, red", time_dots, 2),
+            ("date digit, golden", date_cells, 3),
+            ("date dot, dark green", date_dots, 9),
         ]
-        for label, points, colour_ok in cases:
+        for label, points, swatch in cases:
             for px, py in points:
                 rgb = shot.pixel(x + px, y + py)
                 with self.subTest(label, point=(px, py), rgb=rgb):
-                    self.assertTrue(colour_ok(*rgb))
+                    self.assertTrue(layout.looks_like(rgb, swatch))
 
     def test_window_is_kept_off_taskbar_and_pager(self) -> None:
         # As shown at start; keeping it through hide/show and restacking is

@@ -13,7 +13,6 @@ import sys
 import time
 import unittest
 from pathlib import Path
-from typing import Optional
 
 TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
 if str(TESTS) not in sys.path:
@@ -236,24 +235,11 @@ class CountdownTest(unittest.TestCase):
         self.clock.fill_box("minutes", "a")
         self.clock.fill_box("seconds", "2")
 
-        pid = self.clock.proc.pid
-        before = self.desk.windows_of(pid)
+        before = self.desk.windows_of(self.clock.proc.pid)
         self.clock.click_strip("countdown_start")
-
-        def message_box() -> Optional[int]:
-            new = [
-                w for w in self.desk.windows_of(pid) - before if self.desk.window_info(w).width > 50
-            ]
-            return new[0] if len(new) == 1 else None
-
-        box = self.desk.wait_until(message_box, what="a message box about the box's text")
-        info = self.desk.window_info(box)
-        self.assertLess(info.width * info.height, 811 * 334, "the new window is no message box")
+        box = self.clock.wait_message_box(before, what="a message box about the box's text")
         self.assertEqual(self.desk.window_name(box), "Lumora v3")
-
-        self.desk.wait_until(
-            lambda: self.desk.focused_window() == box, what="the message box to have the keyboard"
-        )
+        self.assertEqual(self.clock.message_box_text(box), "«a» не является целым числом")
         self.desk.key("Return")
         self.clock.wait_closed(box, what="the message box to close on Return")
 

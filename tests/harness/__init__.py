@@ -5,7 +5,9 @@
 - `pulse`: a private PulseAudio server with a null sink, optionally recorded, and
   the reading of that recording (when sound starts and ends, bursts, pitch);
 - `clock_app` and `clock_layout`: the program itself on such a desktop: starting
-  it, its window, faces, control strip, popup menu, dialogs and timing log;
+  it (afresh or with an earlier run's home), its windows, faces at any scale,
+  control strip, popup menu, colour settings window, dialogs, message boxes and
+  timing log;
 - `processes`: how all of them start and stop their child processes.
 
 Used by tests/e2e, tests/player and bench/clock_bench.py, which put the folder

@@ -1,5 +1,6 @@
-"""The program under test, driven on a `Desktop`: start it, find its window, read
-its faces and strip, walk its popup menu and read its timing log.
+"""The program under test, driven on a `Desktop`: start it, find its windows, read
+its faces (at any scale) and strip, walk its popup menu, use its colour settings
+window and read its timing log and settings file.
 
 The program is $LUMORA_BIN (default <repo>/build/lumora).
 """
@@ -9,6 +10,7 @@ from __future__ import annotations
 import dataclasses
 import os
 import re
+import subprocess
 import time
 from dataclasses import dataclass
 from pathlib import Path
@@ -33,6 +35,19 @@ MENU_COUNTDOWN = (("Down", "Return"),)
 MENU_STOPWATCH = (("Down", "Down", "Return"),)
 MENU_HIDE_STRIP = (("Down", "Down", "Down", "Right"), ("Down", "Return"))
 MENU_ON_TOP = (("Down", "Down", "Down", "Right"), ("Down", "Down", "Down", "Down", "Return"))
+MENU_COLOURS = (("Down", "Down", "Down", "Right"), ("Return",))
+MENU_SCALE_GROW = (
+    ("Down", "Down", "Down", "Right"), ("Down", "Down", "Down", "Right"), ("Return",)
+)
+MENU_SCALE_SHRINK = (
+    ("Down", "Down", "Down", "Right"), ("Down", "Down", "Down", "Right"), ("Down", "Return")
+)
+MENU_EXIT = (("Down", "Down", "Down", "Down", "Return"),)
+
+SETTINGS_FILE_NAME = "lumora_v3.ini"
+
+# A calm desktop colour for the README's pictures.
+README_DESKTOP_RGB = (46, 52, 64)
 
 
 def lumora_bin() -> Path:
@@ -65,6 +80,12 @@ class Reading:
     after: float  # and just after it arrived
     time_face: str  # "HH:MM:SS", '?' for a digit that is no glyph
     shot: Optional[Screenshot]  # dropped where many readings are kept
+    date_face: str = ""  # "DD.MM.YYYY"
+
+    def shows_wall_date(self) -> bool:
+        """The date face reads the local date of a moment the screenshot could show."""
+        seconds = range(int(self.before) - 1, int(self.after) + 1)
+        return self.date_face in {time.strftime("%d.%m.%Y", time.localtime(s)) for s in seconds}
 
     def shows_wall_clock(self, lag: float = 0.0) -> bool:
         """The face reads the local time of a moment the screenshot could
@@ -107,14 +128,24 @@ class Clock:
         env_extra: Optional[Mapping[str, str]] = None,
         binary: Optional[Path] = None,
         wait_shown: bool = True,
+        home: Optional[Path] = None,
+        scale: int = layout.DEFAULT_SCALE,
     ) -> None:
-        """Start the program (`binary`, by default lumora_bin()) with a home of
-        its own and, with `wait_shown`, wait until its face is painted."""
+        """Start the program (`binary`, by default lumora_bin()) and, with
+        `wait_shown`, wait until its face is painted.
+
+        It gets a fresh home of its own (a first start: no settings file), or
+        `home`, the `home` of a clock before it, to start where that one
+        ended. `scale` is the scale counter it is to start with (as that
+        clock's settings file holds it); keep `scale` up to date as the
+        display is scaled, since reading the faces goes by it.
+        """
         binary = binary or lumora_bin()
         if not (binary.is_file() and os.access(binary, os.X_OK)):
             raise AssertionError(f"program not built: {binary} (set LUMORA_BIN)")
         self.desk = desk
-        self.home = desk.fresh_home()  # a first start: no settings file yet
+        self.home = home or desk.fresh_home()
+        self.scale = scale
         env = desk.home_env(self.home)
         env.update(env_extra or {})
         self.wid = 0
@@ -146,10 +177,21 @@ class Clock:
         self._alive()
         shot = self.desk.screenshot()
         x, y, _, _ = self.geometry()
+        face = self.layout.time_face
         return all(
             layout.is_lit(shot.pixel(x + dx, y + dy), self.desk.root_rgb)
-            for dx, dy in map(layout.TIME_FACE.dot_centre, range(len(layout.TIME_FACE.dots)))
+            for dx, dy in map(face.dot_centre, range(len(face.dots)))
         )
+
+    @property
+    def layout(self) -> layout.ScaledLayout:
+        """Where the cells are at the current scale."""
+        return layout.scaled(self.scale)
+
+    @property
+    def settings_file(self) -> Path:
+        """Where the program keeps its settings (XDG_CONFIG_HOME is set)."""
+        return self.home / ".config" / SETTINGS_FILE_NAME
 
     def window(self) -> int:
         """The main window's id (looked up again: a window may be recreated)."""
@@ -183,6 +225,15 @@ class Clock:
     def stop(self) -> None:
         stop_process(self.proc)
 
+    def wait_exit(self, timeout: float = 20.0) -> int:
+        """Wait for the program to end by itself; its exit code."""
+        try:
+            return self.proc.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise AssertionError(
+                f"the program still runs after {timeout:.0f} s\n" + self.desk.output_of(self.proc)
+            ) from None
+
     # -- reading the faces and the strip -----------------------------------
 
     def read(self) -> Reading:
@@ -192,8 +243,21 @@ class Clock:
         before = time.time()
         shot = self.desk.screenshot()
         after = time.time()
-        time_face, _ = layout.read_digits(shot, x, y, self.desk.root_rgb)
-        return Reading(before, after, time_face, shot)
+        time_face, date_face = layout.read_digits(shot, x, y, self.desk.root_rgb, self.scale)
+        return Reading(before, after, time_face, shot, date_face)
+
+    def wait_wall_clock(self, timeout: Optional[float] = None) -> Reading:
+        """Poll screenshots until both faces read the current time and date."""
+        seen: list[str] = []
+
+        def look() -> Optional[Reading]:
+            r = self.read()
+            seen[:] = [f"{r.time_face} {r.date_face}"]
+            return r if r.shows_wall_clock(1.0) and r.shows_wall_date() else None
+
+        return self.desk.wait_until(
+            look, timeout, f"the faces to read the time and date at scale {self.scale} ({seen})"
+        )
 
     def wait_time_face(self, wanted: str, timeout: Optional[float] = None) -> Reading:
         """Poll screenshots until the time face reads `wanted` ("HH:MM:SS")."""
@@ -309,7 +373,7 @@ class Clock:
 
     def menu_point(self) -> tuple[int, int]:
         """A point on a cell that is lit whatever the time face shows."""
-        return self.to_screen(layout.TIME_FACE.cell_centre(3, min(layout.ALWAYS_LIT)))
+        return self.to_screen(self.layout.time_face.cell_centre(3, min(layout.ALWAYS_LIT)))
 
     def open_menu(self) -> set[int]:
         """Right-click a cell and wait for the popup menu; the program's
@@ -339,6 +403,93 @@ class Clock:
         )
 
     # -- windows besides the main one ------------------------------------
+
+    def colour_window(self) -> Optional[int]:
+        """The colour settings window's id, shown or not; None before it exists."""
+        self._alive()
+        ids = self.desk.find_windows(layout.COLOUR_TITLE)
+        if len(ids) > 1:
+            raise AssertionError(f"{len(ids)} colour settings windows: {ids}")
+        return ids[0] if ids else None
+
+    def colour_window_shown(self) -> bool:
+        wid = self.colour_window()
+        return wid is not None and self.desk.window_info(wid).viewable
+
+    def colour_geometry(self) -> tuple[int, int, int, int]:
+        wid = self.colour_window()
+        if wid is None:
+            raise AssertionError("the colour settings window does not exist")
+        return self.desk.window_geometry(wid)
+
+    def wait_colour_window(self, shown: bool) -> None:
+        self.desk.wait_until(
+            lambda: self.colour_window_shown() == shown,
+            what=f"the colour settings window to be {'shown' if shown else 'hidden'}",
+        )
+
+    def colour_to_screen(self, point: tuple[int, int]) -> tuple[int, int]:
+        x, y, _, _ = self.colour_geometry()
+        return x + point[0], y + point[1]
+
+    def click_swatch(self, group: str, row: int) -> None:
+        """Click the swatch of palette index `row` in the column of colour
+        group `group` (see layout.COLOUR_COLUMNS)."""
+        column = layout.COLOUR_COLUMNS[group]
+        self.desk.click(*self.colour_to_screen(layout.swatch_centre(column, row)))
+
+    def group_points(self, group: str, shot: Screenshot) -> list[tuple[int, int]]:
+        """Screen points in the middle of the lit cells of a colour group
+        ("time", "time_dots", "date", "date_dots") in a screenshot."""
+        x, y, _, _ = self.geometry()
+        at = self.layout
+        face = at.time_face if group.startswith("time") else at.date_face
+        if group.endswith("dots"):
+            points = [face.dot_centre(i) for i in range(len(face.dots))]
+        else:
+            points = [
+                face.cell_centre(digit, position)
+                for digit in range(len(face.origins))
+                for position in sorted(layout.ALL_CELLS)
+            ]
+        screen = [(x + px, y + py) for px, py in points]
+        return [p for p in screen if layout.is_lit(shot.pixel(*p), self.desk.root_rgb)]
+
+    def group_colours_off(self, group: str, swatch: int, shot: Screenshot) -> list[object]:
+        """The lit cells of a colour group that do not look like palette
+        swatch `swatch`, as (point, colour); a group with no lit cell is one
+        entry too."""
+        points = self.group_points(group, shot)
+        if not points:
+            return [f"no lit cell of {group}"]
+        return [(p, shot.pixel(*p)) for p in points if not layout.looks_like(shot.pixel(*p), swatch)]
+
+    def wait_message_box(self, before: set[int], what: str) -> int:
+        """Wait for one new window of the program that is no bigger than a
+        message box (windows of `before` are old ones)."""
+        pid = self.proc.pid
+
+        def box() -> Optional[int]:
+            new = [w for w in self.desk.windows_of(pid) - before if self.desk.window_info(w).width > 50]
+            return new[0] if len(new) == 1 else None
+
+        wid = self.desk.wait_until(box, what=what)
+        info = self.desk.window_info(wid)
+        if info.width * info.height >= layout.WINDOW_SIZE[0] * layout.WINDOW_SIZE[1]:
+            raise AssertionError(f"the new window {info} is no message box")
+        return wid
+
+    def message_box_text(self, box: int) -> str:
+        """A message box's text, copied with Ctrl+C (the box has the keyboard)."""
+        self.desk.wait_until(
+            lambda: self.desk.focused_window() == box, what="the message box to have the keyboard"
+        )
+
+        def copied() -> str:
+            self.desk.key("ctrl+c")
+            return self.desk.clipboard_text()
+
+        return self.desk.wait_until(copied, what="the message box's text on the clipboard")
 
     def open_file_dialog(self) -> int:
         """Press the music note and wait for the file dialog to take the keyboard."""
@@ -409,3 +560,26 @@ class Clock:
             return next(filter(match, self.timing_events(name)[after:]), None)
 
         return self.desk.wait_until(look, timeout, f"a {name!r} line in the timing log", interval)
+
+
+def save_on_calm_desktop(
+    desk: Desktop,
+    rect: tuple[int, int, int, int],
+    see_through: tuple[int, int],
+    target: Path,
+) -> Path:
+    """A screenshot of the screen rectangle `rect` on README_DESKTOP_RGB,
+    written as a PNG to `target`. `see_through` is a screen point where the
+    desktop shows through a window: the picture is taken once it shows the
+    new colour there. The test colour is put back afterwards."""
+    test_rgb = desk.root_rgb
+    desk.set_root_rgb(README_DESKTOP_RGB)
+    try:
+        desk.wait_until(
+            lambda: desk.screenshot().pixel(*see_through) == README_DESKTOP_RGB,
+            what="the new desktop colour to show through the window",
+        )
+        shot = desk.screenshot().crop(*rect)
+    finally:
+        desk.set_root_rgb(test_rgb)
+    return shot.save_png(target)

@@ -8,7 +8,7 @@ through xdotool. Every process it starts, including the programs started with
 failed or the start-up itself went wrong.
 
 Only the Python standard library and the X command-line tools are used:
-Xvfb, openbox, trayer, xdotool, xprop, xwininfo, xdpyinfo, xsetroot and
+Xvfb, openbox, trayer, xdotool, xprop, xwininfo, xdpyinfo, xsetroot, xclip and
 ImageMagick's `import`.
 
 Each desktop works in a fresh temporary directory (logs of every process it
@@ -771,6 +771,12 @@ class Desktop:
     def type_text(self, text: str) -> None:
         """Type `text` into whatever has the keyboard."""
         self.xdotool("type", "--delay", "40", text)
+
+    def clipboard_text(self) -> str:
+        """The text on the CLIPBOARD selection ("" when nothing is there)."""
+        return self._run(
+            ["xclip", "-o", "-selection", "clipboard"], check=False, timeout=10
+        ).stdout
 
     def park_pointer(self) -> None:
         """Move the pointer to a corner where nothing of interest lives."""

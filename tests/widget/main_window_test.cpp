@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -190,6 +192,22 @@ class MainWindowTest : public QObject {
     emit form.findChild<MusicPlayer*>()->openFailed(QStringLiteral("Неверный формат"));
     QTRY_COMPARE(MessageBox::LastText(), QStringLiteral("Неверный формат"));
     QVERIFY(!form.model().SpeedButton2.Enabled);
+  }
+
+  void theErrorBoxCopiesItsTextOnCtrlC() {
+    TForm1 form;
+    MessageBox::Critical(&form, QStringLiteral("Unable to write to lumora_v3.ini"));
+    auto* box = form.findChild<QMessageBox*>();
+    QVERIFY(box);
+    auto* copy = box->findChild<QAction*>(QStringLiteral("copyText"));
+    QVERIFY(copy);
+    QCOMPARE(copy->shortcut(), QKeySequence(QKeySequence::Copy));
+    QVERIFY(box->actions().contains(copy));
+    QGuiApplication::clipboard()->clear();
+    copy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(),
+             QStringLiteral("Unable to write to lumora_v3.ini"));
+    box->close();
   }
 
   void closeButtonEndsTheWindow() {

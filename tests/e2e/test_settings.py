@@ -1,0 +1,167 @@
+"""End-to-end tests of the settings file on a real (virtual) X desktop: what
+the user sets survives a close and a new start with the same home, and a close
+whose settings cannot be written says so and leaves the clock open.
+
+Run from this directory:  python3 -m unittest -v test_settings
+The program under test is $LUMORA_BIN (default <repo>/build/lumora).
+"""
+
+from __future__ import annotations
+
+import configparser
+import sys
+import unittest
+from pathlib import Path
+
+TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
+if str(TESTS) not in sys.path:
+    sys.path.insert(0, str(TESTS))
+
+from harness import clock_layout as layout  # noqa: E402
+from harness.clock_app import (  # noqa: E402
+    MENU_COLOURS,
+    MENU_EXIT,
+    MENU_HIDE_STRIP,
+    MENU_ON_TOP,
+    SETTINGS_FILE_NAME,
+    Clock,
+)
+from harness.desktop import Desktop, holds_for  # noqa: E402
+
+ABOVE = "_NET_WM_STATE_ABOVE"
+STRIP = layout.ALWAYS_SHOWN_CONTROLS
+
+
+def read_settings(path: Path) -> configparser.ConfigParser:
+    ini = configparser.ConfigParser(interpolation=None)
+    ini.optionxform = str  # type: ignore[assignment,method-assign]  # keys keep their case
+    ini.read_string(path.read_text(encoding="ascii"))
+    return ini
+
+
+class SettingsTest(unittest.TestCase):
+    """One desktop for all; each test starts (and stops) its clocks."""
+
+    desk: Desktop
+
+    @classmethod
+    def setUpClass(cls) -> None:
+        cls.desk = cls.enterClassContext(Desktop(tray=False))
+
+    def setUp(self) -> None:
+        self.desk.park_pointer()
+
+    def start_clock(self, **kwargs: object) -> Clock:
+        clock = Clock(self.desk, **kwargs)  # type: ignore[arg-type]
+        self.addCleanup(clock.stop)
+        return clock
+
+    def wait_above(self, clock: Clock) -> None:
+        self.desk.wait_until(lambda: ABOVE in clock.state(), what="the window to stay on top")
+
+    def wait_colours(self, clock: Clock, swatches: dict[str, int]) -> None:
+        off: dict[str, list[object]] = {}
+
+        def right() -> bool:
+            shot = clock.read().shot
+            assert shot is not None
+            off.clear()
+            off.update(
+                (g, w[:3]) for g, s in swatches.items() if (w := clock.group_colours_off(g, s, shot))
+            )
+            return not off
+
+        try:
+            self.desk.wait_until(right, what=f"the colours {swatches}")
+        except AssertionError as exc:
+            raise self.failureException(f"{exc}; off: {off}") from None
+
+    def test_settings_survive_a_restart(self) -> None:
+        first = self.start_clock()
+        self.assertFalse(first.settings_file.exists(), "a first start found a settings file")
+
+        # Somewhere else on the screen, two steps smaller, grey time digits,
+        # no strip, on top.
+        x, y, _, _ = first.geometry()
+        px, py = first.menu_point()
+        self.desk.drag(px, py, px - 140, py - 90)
+        self.desk.wait_until(
+            lambda: first.geometry()[:2] == (x - 140, y - 90), what="the clock to be dragged"
+        )
+        for _ in range(2):
+            size = layout.scaled(first.scale - 1).window_size
+            first.click_strip("shrink")
+            self.desk.wait_until(
+                lambda: first.geometry()[2:] == size, what=f"the window to shrink to {size}"
+            )
+            first.scale -= 1
+        first.choose(MENU_COLOURS)
+        first.wait_colour_window(shown=True)
+        first.click_swatch("time", 12)
+        chosen = {"time": 12, "time_dots": 2, "date": 3, "date_dots": 9}
+        self.wait_colours(first, chosen)
+        first.choose(MENU_HIDE_STRIP)
+        first.wait_strip(shown=(), hidden=STRIP, what="the strip to be hidden")
+        first.choose(MENU_ON_TOP)
+        self.wait_above(first)
+        self.desk.park_pointer()
+        geometry = first.geometry()
+        self.assertEqual(geometry, (x - 140, y - 90, 763, 310))
+
+        # "Выход" (the strip, "X" with it, is hidden) ends the program and
+        # writes the settings.
+        first.choose(MENU_EXIT)
+        self.assertEqual(first.wait_exit(), 0, self.desk.output_of(first.proc))
+        ini = read_settings(first.settings_file)
+        self.assertEqual(ini["schet4ik"]["X"], "20")
+        self.assertEqual(dict(ini["cvet"]), {"1": "12", "2": "2", "3": "3", "4": "9"})
+        self.assertEqual(dict(ini["setting"]), {"bt": "1", "fs": "1"})
+        self.assertEqual(
+            [ini["FORM1"][k] for k in ("Form1Left", "Form1Top", "form1.Width", "form1.Height")],
+            [str(v) for v in geometry],
+        )
+        self.assertEqual(list(first.settings_file.parent.iterdir()), [first.settings_file])
+
+        # A new start with the same home comes back as it was left.
+        second = self.start_clock(home=first.home, scale=20)
+        self.assertEqual(second.geometry(), geometry)
+        self.wait_above(second)
+        second.wait_strip(shown=(), hidden=STRIP, what="the strip to stay hidden")
+        self.wait_colours(second, chosen)
+        second.wait_wall_clock()
+        self.assertFalse(second.colour_window_shown(), "the colour window is shown at start")
+        second.choose(MENU_EXIT)
+        self.assertEqual(second.wait_exit(), 0, self.desk.output_of(second.proc))
+
+    def test_a_failed_write_keeps_the_clock_open_until_a_write_succeeds(self) -> None:
+        clock = self.start_clock()
+        config = clock.settings_file.parent
+        clock.settings_file.mkdir()  # a folder where the file is to go: no write can replace it
+
+        pid = clock.proc.pid
+        before = self.desk.windows_of(pid)
+        clock.click_strip("close")
+        box = clock.wait_message_box(before, "a message box about the failed write")
+        self.assertEqual(self.desk.window_name(box), "Lumora v3")
+        self.assertEqual(clock.message_box_text(box), f"Unable to write to {SETTINGS_FILE_NAME}")
+        self.assertTrue(
+            holds_for(lambda: clock.proc.poll() is None and clock.info().viewable, 1.0),
+            "the clock closed although its settings were not written",
+        )
+        self.assertEqual(list(config.iterdir()), [clock.settings_file], "the attempt left files")
+        self.desk.key("Return")
+        clock.wait_closed(box, what="the message box to close on Return")
+        self.assertTrue(clock.info().viewable)
+        clock.wait_wall_clock()  # and it still ticks
+
+        clock.settings_file.rmdir()
+        self.desk.park_pointer()
+        clock.click_strip("close")
+        self.assertEqual(clock.wait_exit(), 0, self.desk.output_of(clock.proc))
+        self.assertTrue(clock.settings_file.is_file())
+        self.assertEqual(read_settings(clock.settings_file)["schet4ik"]["X"], "22")
+        self.assertEqual(list(config.iterdir()), [clock.settings_file])
+
+
+if __name__ == "__main__":
+    unittest.main()
