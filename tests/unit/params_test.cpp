@@ -8,6 +8,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/form_lifecycle.h"
@@ -29,6 +30,21 @@ std::vector<std::string> Lines(const std::string& text) {
   }
   return lines;
 }
+
+// `text` with every `from` replaced by `to`.
+std::string Replaced(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t pos = text.find(from); pos != std::string::npos;
+       pos = text.find(from, pos + to.size()))
+    text.replace(pos, from.size(), to);
+  return text;
+}
+
+// The line end of a file made from nothing: what the system's own profile functions write.
+#ifdef _WIN32
+constexpr std::string_view kNewFileLineEnd = "\r\n";
+#else
+constexpr std::string_view kNewFileLineEnd = "\n";
+#endif
 
 // A model as the program starts it: designed, then created with the file `s` holds.
 MainWindowModel Started(FakeServices& s) {
@@ -83,7 +99,9 @@ TEST(WriteParams, FirstCloseWritesEveryKeyInOrderWithTheDesignValues) {
   EXPECT_TRUE(m == ColoursApplied(DefaultMainWindow()));  // no file: nothing changes
   FormClose(m, s);
   ASSERT_TRUE(s.settingsText);
-  const std::string& text = *s.settingsText;
+  // Every line ends with the system's line end; the rest is read with LF ends.
+  const std::string text = Replaced(*s.settingsText, kNewFileLineEnd, "\n");
+  EXPECT_EQ(Replaced(text, "\n", kNewFileLineEnd), *s.settingsText);
   const std::vector<std::string> lines = Lines(text);
   ASSERT_EQ(lines.size(), 768u);  // 763 keys and 5 section lines
   EXPECT_TRUE(

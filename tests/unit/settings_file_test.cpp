@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -106,6 +107,34 @@ TEST(FindSettingsLocation, AppDataWithTheWindowsDirectoryAsLegacy) {
   environment.erase("APPDATA");
   EXPECT_FALSE(FindSettingsLocation(lookup));
 }
+
+// Sets an environment variable for the life of the object, then puts the old value back.
+class ScopedVariable {
+ public:
+  ScopedVariable(const wchar_t* name, const wchar_t* value) : name_(name) {
+    if (const wchar_t* old = _wgetenv(name)) old_ = old;
+    _wputenv_s(name, value);
+  }
+  ~ScopedVariable() { _wputenv_s(name_, old_ ? old_->c_str() : L""); }  // "" removes it
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const wchar_t* name_;
+  std::optional<std::wstring> old_;
+};
+
+TEST(FindSettingsLocation, TheProcessesOwnAppDataComesThroughWhole) {
+  // A user name outside the ANSI code page, which a narrow getenv() would turn into "?".
+  const wchar_t* appData = L"C:\\Users\\Иван\\AppData\\Roaming";
+  const ScopedVariable variable(L"APPDATA", appData);
+  const std::optional<fs::path> windows = SystemEnvironment("WINDIR");
+  ASSERT_TRUE(windows) << "no WINDIR";
+  const auto location = FindSettingsLocation();
+  ASSERT_TRUE(location);
+  EXPECT_EQ(location->file, fs::path(appData) / "lumora_v3.ini");
+  EXPECT_EQ(location->legacy, *windows / "lumora_v3.ini");
+}
 #endif
 
 TEST_F(SettingsFileTest, SaveMakesTheFolderAndLoadGivesEveryByteBack) {
@@ -203,8 +232,11 @@ TEST_F(SettingsFileTest, TheLegacyFileIsReadWhileNoFileExists) {
   EXPECT_EQ(Contents(legacy), "[cvet]\n3=7\n");  // never written
 }
 
-#ifndef _WIN32
 TEST_F(SettingsFileTest, PermissionsAndSymbolicLinksSurviveASave) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows files have no POSIX permission bits, and MinGW's std::filesystem "
+                  "neither makes nor sees symbolic links";
+#else
   const fs::path real = dir_ / "dotfiles" / "lumora_v3.ini";
   fs::create_directories(real.parent_path());
   Put(real, "old");
@@ -217,7 +249,7 @@ TEST_F(SettingsFileTest, PermissionsAndSymbolicLinksSurviveASave) {
   EXPECT_EQ(Contents(real), "new");
   EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
-}
 #endif
+}
 
 }  // namespace
