@@ -5,8 +5,8 @@ Writes:
   snd1.wav            the tick sound (16-bit stereo PCM, 44.1 kHz, 0.365 s;
                       a short click followed by silence, because QSoundEffect
                       ignores very short sounds)
-  icon/lumora-N.png   the program icon, N = 16, 32, 48, 64, 128 (RGBA)
-  lumora.ico          all five icon images in one Windows icon file
+  icon/lumora-N.png   the program icon, N = 16, 32, 48, 64, 128, 256 (RGBA)
+  lumora.ico          the icon images of 16 to 128 pixels in one Windows icon file
   music_note.png      16x16 eighth note for the music tool button
   swatches/swatchN.bmp  the twelve palette swatches, N = 1 to 12 (24-bit BMP;
                       swatch 2 is a 19x9 bar, the others 32x32, each with a
@@ -114,7 +114,7 @@ def icon(size):
     # Per size: cell pitch, gap between cells, corner radius, border width.
     pitch, gap, radius, border = {16: (3, 1, 0, 0), 32: (6, 1, 1, 1),
                                   48: (9, 1, 2, 1), 64: (12, 2, 2.5, 1.5),
-                                  128: (25, 3, 5, 2.5)}[size]
+                                  128: (25, 3, 5, 2.5), 256: (50, 6, 10, 5)}[size]
     cell = pitch - gap
     origin = (size - (5 * pitch - gap)) // 2  # whole pixels keep edges crisp
     # Separator dots are round, except at 16 px where a round dot would be mush.
@@ -308,18 +308,18 @@ def write(path, data):
 
 def main():
     make_tick(os.path.join(HERE, "snd1.wav"))
+    pngs = {}
+    for n in (16, 32, 48, 64, 128, 256):  # 256 is for the desktop's icon theme only
+        pngs[n] = png_bytes(n, n, icon(n))
+        write(os.path.join(HERE, "icon", "lumora-%d.png" % n), pngs[n])
     sizes = (16, 32, 48, 64, 128)
-    pngs = []
-    for n in sizes:
-        pngs.append(png_bytes(n, n, icon(n)))
-        write(os.path.join(HERE, "icon", "lumora-%d.png" % n), pngs[-1])
     # ICO: header, one 16-byte directory entry per image, then the PNG data.
     ico = struct.pack("<HHH", 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)
-    for n, data in zip(sizes, pngs):
-        ico += struct.pack("<BBBBHHII", n % 256, n % 256, 0, 0, 1, 32, len(data), offset)
-        offset += len(data)
-    write(os.path.join(HERE, "lumora.ico"), ico + b"".join(pngs))
+    for n in sizes:
+        ico += struct.pack("<BBBBHHII", n % 256, n % 256, 0, 0, 1, 32, len(pngs[n]), offset)
+        offset += len(pngs[n])
+    write(os.path.join(HERE, "lumora.ico"), ico + b"".join(pngs[n] for n in sizes))
     write(os.path.join(HERE, "music_note.png"), png_bytes(16, 16, music_note()))
     for name, data in swatch_files().items():
         write(os.path.join(HERE, name), data)

@@ -1,0 +1,131 @@
+"""Lumora installed into a temporary prefix with `cmake --install`.
+
+Checks that the tree holds the program, the desktop entry, the icon theme's icons at
+every size (read from the PNG headers) and the AppStream entry, and that
+desktop-file-validate and appstreamcli accept the entries without a single remark.
+The build directory, component id and version come from CTest's environment.
+"""
+import configparser
+import os
+import shutil
+import struct
+import subprocess
+import tempfile
+import unittest
+import xml.etree.ElementTree as ET
+
+BUILD_DIR = os.environ["LUMORA_BUILD_DIR"]
+APP_ID = os.environ["LUMORA_APP_ID"]
+VERSION = os.environ["LUMORA_VERSION"]
+CMAKE = os.environ.get("LUMORA_CMAKE", "cmake")
+ICON_SIZES = (16, 32, 48, 64, 128, 256)
+XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+
+
+def run(argv):
+    """Run a command; returns (exit status, stdout and stderr together)."""
+    proc = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return proc.returncode, proc.stdout
+
+
+def png_size(path):
+    """(width, height) from a PNG's IHDR chunk; ValueError when it is not a PNG."""
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n" or head[12:16] != b"IHDR":
+        raise ValueError("%s is not a PNG file" % path)
+    return struct.unpack(">II", head[16:24])
+
+
+class InstalledTree(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="lumora-install-")
+        cls.prefix = os.path.join(cls.tmp, "usr")
+        status, out = run([CMAKE, "--install", BUILD_DIR, "--prefix", cls.prefix])
+        if status != 0:
+            shutil.rmtree(cls.tmp)
+            raise AssertionError("cmake --install failed:\n" + out)
+        cls.desktop = os.path.join(cls.prefix, "share/applications", APP_ID + ".desktop")
+        cls.metainfo = os.path.join(cls.prefix, "share/metainfo", APP_ID + ".metainfo.xml")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(cls.tmp)
+
+    def installed_files(self):
+        found = set()
+        for root, _, files in os.walk(self.prefix):
+            found.update(os.path.relpath(os.path.join(root, f), self.prefix) for f in files)
+        return found
+
+    def test_tree_holds_exactly_the_program_and_its_desktop_files(self):
+        expected = {"bin/lumora", "share/applications/%s.desktop" % APP_ID,
+                    "share/metainfo/%s.metainfo.xml" % APP_ID}
+        expected |= {"share/icons/hicolor/%dx%d/apps/lumora.png" % (n, n) for n in ICON_SIZES}
+        self.assertEqual(self.installed_files(), expected)  # nothing of the tests either
+
+    def test_program_is_an_executable(self):
+        path = os.path.join(self.prefix, "bin/lumora")
+        self.assertTrue(os.access(path, os.X_OK), path)
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(4), b"\x7fELF")
+
+    def test_icons_have_the_size_their_folder_names(self):
+        for n in ICON_SIZES:
+            with self.subTest(size=n):
+                path = os.path.join(self.prefix, "share/icons/hicolor/%dx%d/apps/lumora.png" % (n, n))
+                self.assertEqual(png_size(path), (n, n))
+
+    def test_desktop_entry(self):
+        entry = configparser.ConfigParser(interpolation=None)
+        entry.optionxform = str  # keys are case-sensitive
+        entry.read(self.desktop, encoding="utf-8")
+        keys = entry["Desktop Entry"]
+        for key, value in [("Type", "Application"), ("Name", "Lumora"), ("Exec", "lumora"),
+                           ("Icon", "lumora"), ("Terminal", "false")]:
+            with self.subTest(key=key):
+                self.assertEqual(keys.get(key), value)
+        self.assertEqual(keys.get("Categories", "").split(";"), ["Utility", "Clock", ""])
+        self.assertTrue(keys.get("Comment"))
+        self.assertTrue(keys.get("Comment[ru]"))
+        self.assertTrue(keys.get("Name[ru]") or keys.get("GenericName[ru]"))
+
+    def test_desktop_entry_passes_desktop_file_validate(self):
+        status, out = run(["desktop-file-validate", self.desktop])
+        self.assertEqual((status, out.strip()), (0, ""), out)
+
+    def test_appstream_entry(self):
+        root = ET.parse(self.metainfo).getroot()
+        self.assertEqual(root.get("type"), "desktop-application")
+        self.assertEqual(root.findtext("id"), APP_ID)
+        self.assertEqual(root.findtext("launchable[@type='desktop-id']"), APP_ID + ".desktop")
+        self.assertEqual(root.findtext("name"), "Lumora")
+        for tag in ("metadata_license", "project_license", "summary"):
+            with self.subTest(tag=tag):
+                self.assertTrue((root.findtext(tag) or "").strip())
+        # English and Russian texts in the summary and in every paragraph of the description
+        self.assertEqual({e.get(XML_LANG) for e in root.findall("summary")}, {None, "ru"})
+        paragraphs = root.findall("description/p")
+        self.assertEqual(sum(p.get(XML_LANG) == "ru" for p in paragraphs),
+                         sum(p.get(XML_LANG) is None for p in paragraphs))
+        self.assertIsNotNone(root.find("content_rating"))
+        # The newest release is this version: a new version needs its own release entry.
+        releases = root.findall("releases/release")
+        self.assertTrue(releases)
+        self.assertEqual(releases[0].get("version"), VERSION)
+        for url in [root.findtext("url[@type='homepage']"),
+                    root.findtext("screenshots/screenshot/image")]:
+            with self.subTest(url=url):
+                self.assertTrue((url or "").startswith("https://"), url)
+
+    def test_appstream_entry_passes_appstreamcli(self):
+        for argv in (["appstreamcli", "validate", "--no-net", "--strict", self.metainfo],
+                     ["appstreamcli", "validate-tree", "--no-net", "--strict", self.prefix]):
+            with self.subTest(command=argv[1]):
+                status, out = run(argv)
+                self.assertEqual(status, 0, out)
+
+
+if __name__ == "__main__":
+    unittest.main()
