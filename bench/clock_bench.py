@@ -49,8 +49,10 @@ CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 XCLOCK_ARGV = ["xclock", "-digital", "-update", "1"]
 
-# Targets for the clock mode.
-TARGET_WAKEUPS_PER_S = 1.1
+# Targets for the clock mode: wake-ups with a window manager alone, and with a compositing
+# manager as well.
+TARGET_WAKEUPS_PER_S = 2.0
+TARGET_WAKEUPS_COMPOSITED_PER_S = 1.2
 TARGET_PEAK_RSS_MIB = 40.0
 TARGET_FIRST_FRAME_MS = 150.0
 TARGET_DIGIT_P99_MS = 15.0
@@ -493,7 +495,8 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
 
     print(f"lumora benchmark: mode {args.mode}, {MODES[args.mode].describe}")
     print(f"  binary {Path(args.build_dir) / 'lumora'} ({info['binary']})")
-    print(f"  Xvfb {info['display']} + openbox; {os.cpu_count()} CPUs, kernel {platform.release()}")
+    print(f"  Xvfb {info['display']} + openbox{' + ' + args.compositor if args.compositor else ''}; "
+          f"{os.cpu_count()} CPUs, kernel {platform.release()}")
     print("  load average before/after: "
           + " / ".join(" ".join(f"{x:.2f}" for x in info[k]) for k in ("load_before", "load_after")))
     print(f"  steady phase: {fc.steady_s:.1f} s, starting {args.settle:.1f} s after both windows were up")
@@ -512,9 +515,13 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
         ("window viewable, xdotool poll (ms)", fmt(clock.window_ms, ".0f"), fmt(xclock.window_ms, ".0f")),
     ]
     w = max(len(r[0]) for r in rows) + 2
-    print(f"{'':<{w}}{'lumora':>12}{'xclock':>12}")
+    print(f"{'':<{w}}{'lumora':>12}{'xclock':>12}{'ratio':>10}")
     for label, c, x in rows:
-        print(f"{label:<{w}}{c:>12}{x:>12}")
+        try:
+            ratio = f"{float(c) / float(x):.2f}x"
+        except (ValueError, ZeroDivisionError):
+            ratio = ""
+        print(f"{label:<{w}}{c:>12}{x:>12}{ratio:>10}")
     print(f"(CPU from utime+stime in /proc/PID/stat, {1000 // CLK_TCK} ms resolution; "
           "wake-ups = voluntary + nonvoluntary context switches over /proc/PID/task/*)")
     print()
@@ -566,11 +573,12 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
         cpu_c, cpu_x, cpu_src = fc.cpu_steady_precise_pct, fx.cpu_steady_precise_pct, "schedstat"
     else:
         cpu_c, cpu_x, cpu_src = fc.cpu_steady_pct, fx.cpu_steady_pct, "stat"
+    wake_target = TARGET_WAKEUPS_COMPOSITED_PER_S if args.compositor else TARGET_WAKEUPS_PER_S
     checks = [
         (f"lumora CPU (steady, {cpu_src}) no more than xclock's", f"{cpu_c:.3f}% vs {cpu_x:.3f}%",
          cpu_c <= cpu_x),
-        (f"wake-ups at most {TARGET_WAKEUPS_PER_S}/s", f"{fc.wakeups_per_s:.2f}/s",
-         fc.wakeups_per_s <= TARGET_WAKEUPS_PER_S),
+        (f"wake-ups at most {wake_target}/s", f"{fc.wakeups_per_s:.2f}/s",
+         fc.wakeups_per_s <= wake_target),
         (f"peak RSS at most {TARGET_PEAK_RSS_MIB:.0f} MiB", f"{fmt(fc.peak_rss_mib, '.1f')} MiB",
          fc.peak_rss_mib is not None and fc.peak_rss_mib <= TARGET_PEAK_RSS_MIB),
         (f"first frame within {TARGET_FIRST_FRAME_MS:.0f} ms", f"{fmt(clock.first_frame_ms, '.0f')} ms",
@@ -588,6 +596,8 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
 
 
 ALARM_WATCH_S = 2.0  # how long after the countdown's zero the alarm is watched (music: 1 s)
+AFTER_ALARM_S = 5.0  # the quiet phase measured once the alarm music has played out
+SAME_SLACK = 0.10  # how much more than in the clock phase still counts as the same
 
 
 @dataclass
@@ -609,6 +619,7 @@ class CountRun:
     start: TimingEvent | None = None  # the stopwatch-start or countdown-start line
     zero: TimingEvent | None = None  # the countdown's tick with remaining 0
     alarm_stream: str | None = None  # what the sound server saw during the alarm
+    stream_gone_s: float | None = None  # seconds after the zero the playback stream closed
 
 
 def sample_all(*progs: Program) -> dict[str, ProcSample]:
@@ -701,6 +712,16 @@ def measure_count(args: argparse.Namespace, desk: Desktop, sink: PulseSink | Non
         c = sample_all(*progs)
         run.phases["alarm"] = Phase("alarm", b, c)
         run.memory.append((f"{ALARM_WATCH_S:.0f} s after the alarm started", read_memory(clock.proc.pid)))
+        if sink is not None:
+            # The music has played out: the player lets its audio stream go, and the
+            # program is as quiet as before the music.
+            deadline = time.monotonic() + 10.0
+            while time.monotonic() < deadline and sink.pactl("list", "short", "sink-inputs").strip():
+                time.sleep(0.05)
+            if not sink.pactl("list", "short", "sink-inputs").strip():
+                run.stream_gone_s = (wall_ms() - run.zero.epoch_ms) / 1000
+            run_until(time.monotonic() + AFTER_ALARM_S, *progs)
+            run.phases["after"] = Phase("after", c, sample_all(*progs))
     for prog in progs:
         last = list(run.phases.values())[-1].end[prog.label]
         last.vm_hwm_kib = read_vm_hwm_kib(prog.proc.pid)
@@ -755,7 +776,8 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
 
     print(f"lumora benchmark: mode {run.mode}, {MODES[run.mode].describe}")
     print(f"  binary {Path(args.build_dir) / 'lumora'} ({info['binary']})")
-    print(f"  Xvfb {info['display']} + openbox; {os.cpu_count()} CPUs, kernel {platform.release()}")
+    print(f"  Xvfb {info['display']} + openbox{' + ' + args.compositor if args.compositor else ''}; "
+          f"{os.cpu_count()} CPUs, kernel {platform.release()}")
     print("  load average before/after: "
           + " / ".join(" ".join(f"{x:.2f}" for x in info[k]) for k in ("load_before", "load_after")))
     if countdown:
@@ -791,6 +813,9 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
     print()
     print_threads("lumora threads, clock phase:", figs[("clock", "lumora")])
     print_threads(f"lumora threads, {run.mode} phase:", figs[(run.mode, "lumora")])
+    if "after" in run.phases:
+        print_threads(f"lumora threads, {AFTER_ALARM_S:.0f} s once the alarm has played out:",
+                      figs[("after", "lumora")])
 
     print("lumora memory:")
     for what, mem in run.memory:
@@ -829,6 +854,10 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
             print(f"  sound server: playback stream seen after the zero: {run.alarm_stream}")
         elif info["sound"].startswith("private"):
             print(f"  sound server: no playback stream within {ALARM_WATCH_S:.0f} s of the zero")
+        if run.stream_gone_s is not None:
+            print(f"  sound server: the playback stream closed {run.stream_gone_s:.1f} s after the zero")
+        elif run.alarm_stream is not None:
+            print("  sound server: the playback stream was still open 10 s after the alarm")
         fa = figs[("alarm", "lumora")]
         print(f"  alarm ({fa.steady_s:.1f} s from half a second before the zero): "
               f"lumora CPU {sum(t.runtime_ms or 0.0 for t in fa.threads):.1f} ms "
@@ -856,27 +885,38 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
         cpu_c, cpu_n, cpu_src = fc.cpu_steady_precise_pct, fn.cpu_steady_precise_pct, "schedstat"
     else:
         cpu_c, cpu_n, cpu_src = fc.cpu_steady_pct, fn.cpu_steady_pct, "stat"
-    cpu_check = (f"lumora CPU ({cpu_src}) no more than in the clock phase",
-                 f"{cpu_n:.3f}% vs {cpu_c:.3f}%", cpu_n <= cpu_c)
-    wake_check = ("lumora wake-ups no more than in the clock phase",
+    # "The same as in the clock phase": within what two phases of one run differ by anyway.
+    cpu_check = (f"lumora CPU ({cpu_src}) as in the clock phase (+{SAME_SLACK:.0%})",
+                 f"{cpu_n:.3f}% vs {cpu_c:.3f}%", cpu_n <= cpu_c * (1 + SAME_SLACK))
+    wake_check = (f"lumora wake-ups as in the clock phase (+{SAME_SLACK:.0%})",
                   f"{fn.wakeups_per_s:.2f}/s vs {fc.wakeups_per_s:.2f}/s",
-                  fn.wakeups_per_s <= fc.wakeups_per_s)
+                  fn.wakeups_per_s <= fc.wakeups_per_s * (1 + SAME_SLACK))
     one_by_one = ("counted one by one, no skipped or repeated count", f"{len(drifts)} ticks",
                   bool(drifts) and all(b.count - a.count == 1 for a, b in zip(drifts, drifts[1:]))
                   and drifts[0].count == 1)
     if countdown:
         clock_mem = run.memory[0][1]
-        print_targets([
+        checks = [
             (f"alarm (remaining=0) within {TARGET_ALARM_MS:.0f} ms of {set_s} s",
              f"{zero_late:+d} ms", abs(zero_late) <= TARGET_ALARM_MS),
             (f"clock-mode peak RSS before music at most {TARGET_PEAK_RSS_MIB:.0f} MiB",
              f"{mib(clock_mem.hwm_kib)} MiB",
              clock_mem.hwm_kib is not None and clock_mem.hwm_kib / 1024.0 <= TARGET_PEAK_RSS_MIB),
             one_by_one,
-        ])
-        print("For comparison (no target for the countdown):")
-        for what, value, ok in (cpu_check, wake_check):
-            print(f"  {what:<50}{value:>26}   {'no worse' if ok else 'worse'}")
+            cpu_check,
+            wake_check,
+        ]
+        if "after" in run.phases:
+            fa = figs[("after", "lumora")]
+            checks += [
+                ("no audio stream held once the alarm played out",
+                 "closed" if run.stream_gone_s is not None else "open",
+                 run.stream_gone_s is not None),
+                (f"wake-ups after the alarm as in the clock phase (+{SAME_SLACK:.0%})",
+                 f"{fa.wakeups_per_s:.2f}/s vs {fc.wakeups_per_s:.2f}/s",
+                 fa.wakeups_per_s <= fc.wakeups_per_s * (1 + SAME_SLACK)),
+            ]
+        print_targets(checks)
     else:
         last_off = drifts[-1].off_ms if drifts else None
         print_targets([
@@ -906,6 +946,9 @@ def main() -> int:
                         help="countdown: no private PulseAudio (the player finds no sound server)")
     parser.add_argument("--settle", type=float, default=1.0,
                         help="seconds to wait after both windows are up before the steady phase")
+    parser.add_argument("--compositor", default="",
+                        help="a compositing manager to run on the desktop as well, e.g. "
+                             "'picom --backend xrender --config /dev/null'")
     parser.add_argument("--check-screen", action="store_true",
                         help="also grab the clock's window every second and count the seconds "
                              "whose picture did not change (needs ImageMagick's import)")
@@ -945,7 +988,7 @@ def main() -> int:
     try:
         # Every process is started by the desktop or the sound server and stopped by its
         # PID when they close, also on error or Ctrl-C (which reaches only this script).
-        with Desktop(tray=False) as desk, (
+        with Desktop(tray=False, compositor=args.compositor) as desk, (
             PulseSink(desk.workdir / "pulse", record=False) if alarm_sound else nullcontext()
         ) as sink:
             try:

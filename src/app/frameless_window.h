@@ -20,7 +20,9 @@ class FramelessWindow : public QWidget {
   explicit FramelessWindow(QWidget* parent = nullptr);
 
   // Only these rectangles are seen and take the mouse; elsewhere the window shows, and
-  // lets clicks through to, what lies below. The change is sent at once.
+  // lets clicks through to, what lies below. The change is sent at once. A window whose
+  // parts come and go gives every part a slot of its own, an empty rectangle while the
+  // part is not shown: then only the slots that change are sent.
   void SetShape(std::span<const QRect> visible);
   // From now on the window system keeps a copy of what the window shows and paints the
   // parts that come into sight from it (where the shape grows, or another window moves

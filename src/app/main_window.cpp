@@ -12,7 +12,9 @@
 #include <QToolButton>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "app/colour_settings_window.h"
 #include "app/form_lifecycle.h"
@@ -47,6 +49,16 @@ QRect RectOf(const StripControl& c) {
 
 // The largest window side the window system takes (X11 sizes are 16-bit).
 constexpr int kLargestWindowSide = 32767;
+
+constexpr std::size_t kStripControls = 12;  // buttons, speed buttons and edit boxes
+
+// `seen` becomes `now`; true when that changed it.
+template <typename T>
+bool Changed(std::optional<T>& seen, const T& now) {
+  if (seen && *seen == now) return false;
+  seen = now;
+  return true;
+}
 
 }  // namespace
 
@@ -112,6 +124,16 @@ void TForm1::KeepOnAScreen() {
 }
 
 TForm1::~TForm1() = default;
+
+bool TForm1::StripChanged() {
+  bool changed = false;
+  for (StripBinding& s : strip_)
+    if (const StripControl& now = model_.*s.control; !s.shown || *s.shown != now) {
+      s.shown = now;
+      changed = true;
+    }
+  return changed;
+}
 
 TForm1::Handler TForm1::On(void (*handler)(MainWindowModel&)) {
   return [this, handler] { Run([this, handler] { handler(model_); }); };
@@ -190,7 +212,7 @@ void TForm1::BuildStrip() {
     AddHandle(w);  // press-then-move on any control drags the window
     if (previous && w->focusPolicy() != Qt::NoFocus) setTabOrder(previous, w);
     if (w->focusPolicy() != Qt::NoFocus) previous = w;
-    strip_.push_back({row.control, w});
+    strip_.push_back({row.control, w, std::nullopt});
   }
   auto* note = findChild<QToolButton*>(QStringLiteral("SpeedButton1"));
   note->setIcon(QIcon(QStringLiteral(":/music_note.png")));
@@ -354,20 +376,26 @@ void TForm1::changeEvent(QEvent* event) {
 // The model to the screen.
 
 void TForm1::Sync() {
+  // Only the parts of the model that changed since the last time reach Qt's objects: a
+  // clock tick changes cells alone and touches nothing else.
   SyncCells();
-  SyncStrip();
-  SyncTimers();
-  SyncWindow();
-  SyncMenu();
-  SyncColourWindow();
+  if (StripChanged()) SyncStrip();
+  if (Changed(shown_.timers, std::array{model_.Timer1, model_.Timer2, model_.Timer3})) SyncTimers();
+  if (Changed(shown_.window, std::tuple{model_.Left, model_.Top, model_.ClientWidth,
+                                        model_.ClientHeight, model_.formStyle}))
+    SyncWindow();
+  if (Changed(shown_.ticks,
+              std::array{model_.N1, model_.N2, model_.N4, model_.N5, model_.N6, model_.N12}))
+    SyncMenu();
+  if (Changed(shown_.form2, model_.Form2)) SyncColourWindow();
   // Every cell is drawn, lit or not; the shape shows the lit ones, so a clock tick changes
   // the shape and nothing else (the window system draws what comes into sight).
-  std::vector<QRect> shape;
-  shape.reserve(kFaceCells + strip_.size());
+  std::array<QRect, kFaceCells + kStripControls> shape;  // a slot for every cell and control
   for (int n = 1; n <= kFaceCells; ++n)
-    if (const Cell& c = model_.Image(n); c.Visible) shape.push_back(SeenPartOf(c));
-  for (const StripBinding& s : strip_)
-    if (const StripControl& c = model_.*s.control; c.Visible) shape.push_back(RectOf(c));
+    if (const Cell& c = model_.Image(n); c.Visible) shape[n - 1] = SeenPartOf(c);
+  for (std::size_t i = 0; i < strip_.size(); ++i)
+    if (const StripControl& c = model_.*strip_[i].control; c.Visible)
+      shape[kFaceCells + i] = RectOf(c);
   SetShape(shape);
 }
 

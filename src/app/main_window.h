@@ -3,6 +3,8 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 #include "app/frameless_window.h"
@@ -79,6 +81,7 @@ class TForm1 : public FramelessWindow {
   struct StripBinding {
     StripControl MainWindowModel::*control;
     QWidget* widget;
+    std::optional<StripControl> shown;  // as the widget last showed it
   };
   std::vector<StripBinding> strip_;
   struct TickBinding {
@@ -101,6 +104,14 @@ class TForm1 : public FramelessWindow {
   std::array<TimerBinding, 3> timers_;
 
   std::array<Cell, MainWindowModel::kCellCount> shownCells_{};
+  // What the window last showed of the rest of the model.
+  struct Shown {
+    std::optional<std::array<TimerFlag, 3>> timers;
+    std::optional<std::tuple<int, int, int, int, FormStyle>> window;
+    std::optional<std::array<bool, 6>> ticks;
+    std::optional<ColourWindowState> form2;
+  } shown_;
+  bool StripChanged();         // a strip control differs from what its widget last showed
   bool paintPending_ = false;  // cells were drawn anew and wait for the next paint
 
   friend class TForm2;  // its handlers work on this window's model, as the program's own do

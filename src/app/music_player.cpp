@@ -81,7 +81,8 @@ void MusicPlayer::Open() {
                                  .toStdString());
   opening_ = true;
   openDeadline_.start(kOpenDeadlineMs);
-  player_->setSource(QUrl::fromLocalFile(fileName_));
+  source_ = QUrl::fromLocalFile(fileName_);
+  player_->setSource(source_);
   if (!opening_) return;  // it reported while the source was being set
   if (player_->error() != QMediaPlayer::NoError)
     FinishOpening(ErrorText());
@@ -95,6 +96,9 @@ void MusicPlayer::FinishOpening(const QString& error) {
   const int id = openId_;
   if (error.isEmpty()) {
     fileOpen_ = true;
+    // It has proved that it plays; until the alarm it holds no audio stream (each play
+    // loads it afresh).
+    QMetaObject::invokeMethod(this, &MusicPlayer::Release, Qt::QueuedConnection);
   } else {
     // GStreamer reports a bad file more than once, and its later reports would land on
     // the next file opened with this player and fail it too. A new player starts clean.
@@ -132,8 +136,12 @@ void MusicPlayer::StatusChanged(int status) {
       return;
     }
   }
-  // Played to its end: the position stays past the start until the next rewind.
-  if (st == QMediaPlayer::EndOfMedia) playedMs_ = std::max({playedMs_, player_->duration(), 1LL});
+  // Played to its end: the position stays past the start until the next rewind, and the
+  // audio stream is let go.
+  if (st == QMediaPlayer::EndOfMedia) {
+    playedMs_ = std::max({playedMs_, player_->duration(), 1LL});
+    QMetaObject::invokeMethod(this, &MusicPlayer::Release, Qt::QueuedConnection);
+  }
   if (playWhenLoaded_ && (st == QMediaPlayer::LoadedMedia || st == QMediaPlayer::InvalidMedia)) {
     playWhenLoaded_ = false;
     if (st == QMediaPlayer::LoadedMedia) StartPlaying();
@@ -145,14 +153,21 @@ void MusicPlayer::StartPlaying() {
   player_->play();
 }
 
+void MusicPlayer::Release() {
+  if (!player_ || opening_ || playWhenLoaded_ ||
+      player_->playbackState() == QMediaPlayer::PlayingState)
+    return;  // opening, or playing again meanwhile
+  if (!player_->source().isEmpty()) player_->setSource(QUrl());
+}
+
 void MusicPlayer::Rewind() {
   // With no file open (a later choice failed to open) there is nothing to rewind.
   if (!fileOpen_) return;
   playWhenLoaded_ = false;
   mayPlayAgain_ = false;
   player_->stop();
-  player_->setPosition(0);
   playedMs_ = 0;
+  Release();
 }
 
 void MusicPlayer::Play() {
@@ -162,10 +177,9 @@ void MusicPlayer::Play() {
   // GStreamer's PulseAudio sink a loaded file that waits before playing loses its start by
   // as long as it waited (chosen minutes before the alarm: all of it), and a rewound file
   // played again at times stalls in silence.
-  const QUrl source = player_->source();
   player_->setSource(QUrl());
   playWhenLoaded_ = true;
-  player_->setSource(source);
+  player_->setSource(source_);
   if (playWhenLoaded_ && player_->mediaStatus() == QMediaPlayer::LoadedMedia) {
     playWhenLoaded_ = false;
     StartPlaying();

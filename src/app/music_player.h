@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <QUrl>
 
 class QAudioOutput;
 class QMediaPlayer;
@@ -37,8 +38,10 @@ class MusicPlayer : public QObject {
   void FinishOpening(const QString& error);  // empty when the file has opened
   QString ErrorText() const;
   void StartPlaying();
+  void Release();  // the file unloaded: no audio stream is held between plays
 
   QString fileName_;
+  QUrl source_;  // the file opened last
   QMediaPlayer* player_ = nullptr;
   QAudioOutput* audio_ = nullptr;
   QTimer openDeadline_;

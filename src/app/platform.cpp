@@ -143,21 +143,6 @@ void SendShape(xcb_connection_t* c, xcb_window_t win, xcb_shape_op_t op,
                        static_cast<uint32_t>(rects.size()), rects.data());
 }
 
-// The rectangles of `a` that are not in `b`, both sorted.
-std::vector<QRect> Missing(std::span<const QRect> a, std::span<const QRect> b) {
-  const auto less = [](const QRect& x, const QRect& y) {
-    return std::tuple(x.top(), x.left(), x.width(), x.height()) <
-           std::tuple(y.top(), y.left(), y.width(), y.height());
-  };
-  std::vector<QRect> sa(a.begin(), a.end());
-  std::vector<QRect> sb(b.begin(), b.end());
-  std::sort(sa.begin(), sa.end(), less);
-  std::sort(sb.begin(), sb.end(), less);
-  std::vector<QRect> out;
-  std::set_difference(sa.begin(), sa.end(), sb.begin(), sb.end(), std::back_inserter(out), less);
-  return out;
-}
-
 // A client message about `window` to the window manager: how a program asks, by the
 // EWMH conventions, for changes of a window that is mapped.
 void SendToWindowManager(xcb_connection_t* c, QWidget* window, const char* type,
@@ -226,19 +211,25 @@ bool ChangeShape(QWidget* window, std::span<const QRect> before, std::span<const
   if (!c || !HasShapeExtension(c)) return false;
   const auto win = static_cast<xcb_window_t>(window->winId());
   const qreal ratio = window->devicePixelRatioF();
-  const std::vector<QRect> added = Missing(now, before);
-  const std::vector<QRect> removed = Missing(before, now);
-  if (before.empty() || added.size() + removed.size() > now.size() / 2) {
+  if (before.size() != now.size()) {
     SendShape(c, win, XCB_SHAPE_SO_SET, DevicePixels(now, ratio));
   } else {
-    // Cut what went, then add what came and what the cuts may have nicked.
-    std::vector<QRect> add = added;
-    for (const QRect& r : now)
-      if (std::any_of(removed.begin(), removed.end(),
-                      [&r](const QRect& x) { return x.intersects(r); }))
-        add.push_back(r);
-    if (!removed.empty()) SendShape(c, win, XCB_SHAPE_SO_SUBTRACT, DevicePixels(removed, ratio));
-    if (!add.empty()) SendShape(c, win, XCB_SHAPE_SO_UNION, DevicePixels(add, ratio));
+    // Slot by slot: cut what went, then add what came and what the cuts may have nicked.
+    std::vector<QRect> removed;
+    std::vector<QRect> added;
+    for (std::size_t i = 0; i < now.size(); ++i) {
+      if (now[i] == before[i]) continue;
+      if (!before[i].isEmpty()) removed.push_back(before[i]);
+      if (!now[i].isEmpty()) added.push_back(now[i]);
+    }
+    if (!removed.empty()) {
+      for (const QRect& r : now)
+        if (!r.isEmpty() && std::any_of(removed.begin(), removed.end(),
+                                        [&r](const QRect& x) { return x.intersects(r); }))
+          added.push_back(r);
+      SendShape(c, win, XCB_SHAPE_SO_SUBTRACT, DevicePixels(removed, ratio));
+    }
+    if (!added.empty()) SendShape(c, win, XCB_SHAPE_SO_UNION, DevicePixels(added, ratio));
   }
   xcb_flush(c);
   return true;

@@ -29,10 +29,11 @@ bool SetStaysOnTop(QWidget* window, bool above);
 // Sends what is queued for the X server now instead of with the next frame.
 void FlushWindowSystem();
 
-// Gives the window the shape `now` (rectangles in the window's own pixels), where it had
-// `before` (empty: no shape of its own yet): only the rectangles that differ are sent, and
-// at once. False where the window system offers no shape of its own, and the caller uses
-// Qt's mask instead.
+// Gives the window the shape `now`, the union of its rectangles (in the window's own
+// pixels; empty ones are slots of parts not shown), where it had `before` (no rectangles:
+// no shape of its own yet). With as many slots before as now, only the slots that differ
+// are sent. It goes out at once. False where the window system offers no shape of its
+// own, and the caller uses Qt's mask instead.
 bool ChangeShape(QWidget* window, std::span<const QRect> before, std::span<const QRect> now);
 
 // Makes `picture` (the window's size in device pixels) what the window system paints by

@@ -289,6 +289,16 @@ def parse_window_tree(text: str) -> list[TreeNode]:
 # The desktop
 
 
+def desktop_tool() -> Optional[Path]:
+    """The test build's lumora_desktop_tool (tests/harness/desktop_tool.cpp), if any."""
+    named = os.environ.get("LUMORA_DESKTOP_TOOL")
+    if named:
+        return Path(named)
+    build = Path(os.environ.get("LUMORA_BUILD_DIR") or Path(__file__).resolve().parents[2] / "build")
+    built = build / "tests" / "e2e" / "lumora_desktop_tool"
+    return built if built.is_file() else None
+
+
 class Desktop:
     """Xvfb + openbox (+ trayer) on a free display; a context manager."""
 
@@ -298,8 +308,14 @@ class Desktop:
         root_rgb: tuple[int, int, int] = DEFAULT_ROOT_RGB,
         size: tuple[int, int] = SCREEN_SIZE,
         timeout: float = DEFAULT_TIMEOUT,
+        compositor: Optional[str] = None,
     ) -> None:
+        """`compositor`: the command of a compositing manager to run (picom ...),
+        by default the one $LUMORA_E2E_COMPOSITOR holds; none when that is unset or
+        empty."""
         self.tray = tray
+        self.compositor = compositor if compositor is not None else os.environ.get(
+            "LUMORA_E2E_COMPOSITOR", "")
         self.root_rgb = root_rgb
         self.size = size
         self.timeout = timeout
@@ -371,6 +387,11 @@ class Desktop:
             self.timeout,
             "openbox to manage the screen (_NET_SUPPORTING_WM_CHECK)",
         )
+
+        if self.compositor:
+            self._spawn("compositor", self.compositor.split())
+            wait_until(self._compositing, self.timeout,
+                       f"{self.compositor!r} to own the _NET_WM_CM_S0 selection")
 
         # Openbox repaints the root window when it starts, so the colour is
         # set afterwards.
@@ -469,9 +490,27 @@ class Desktop:
                         pass
         return "\n".join(texts)
 
+    def _compositing(self) -> bool:
+        """A compositing manager owns the screen's _NET_WM_CM_S0 selection."""
+        tool = desktop_tool()
+        if not tool:
+            raise AssertionError("a composited desktop needs the lumora_desktop_tool "
+                                 "(set LUMORA_DESKTOP_TOOL)")
+        return self._run([str(tool), "compositing"], check=False).returncode == 0
+
     def set_root_rgb(self, rgb: tuple[int, int, int]) -> None:
-        """Paint the root window `rgb` and wait until the screen shows it."""
-        self._run(["xsetroot", "-solid", "#%02x%02x%02x" % rgb])
+        """Paint the root window `rgb` and wait until the screen shows it.
+
+        As a background picture that outlives the painting program, which a
+        compositing manager draws too (xsetroot's plain colour it does not)."""
+        tool = desktop_tool()
+        if tool:
+            self._run([str(tool), "root", "%02x%02x%02x" % rgb])
+        elif self.compositor:
+            raise AssertionError("a composited desktop needs the lumora_desktop_tool "
+                                 "(set LUMORA_DESKTOP_TOOL)")
+        else:
+            self._run(["xsetroot", "-solid", "#%02x%02x%02x" % rgb])
         self.root_rgb = rgb
         wait_until(
             lambda: self.screenshot().pixel(self.size[0] // 2, self.size[1] - 2) == rgb,

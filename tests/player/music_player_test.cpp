@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -99,7 +100,8 @@ class MusicPlayerTest : public QObject {
             QStringLiteral("%1: the sink still had sound %2 ms later").arg(what).arg(soundMs)));
   }
 
-  // Plays the open file and waits for it to end by itself.
+  // Plays the open file and waits for it to end by itself; `playedDuration_` is the length
+  // the player gave the music while it played.
   void PlayToTheEnd(Rig& rig, const QString& what) {
     QMediaPlayer* player = rig.Player();
     QVERIFY(player);
@@ -107,9 +109,14 @@ class MusicPlayerTest : public QObject {
     rig.services.PlayMusic();
     QTRY_VERIFY2_WITH_TIMEOUT(rig.services.MusicPosition() > 0, qPrintable(Describe(player)),
                               kDeadlineMs);
-    QTRY_VERIFY2_WITH_TIMEOUT(player->mediaStatus() == QMediaPlayer::EndOfMedia &&
-                                  player->playbackState() == QMediaPlayer::StoppedState,
-                              qPrintable(Describe(player)), kDeadlineMs);
+    // Played out, the player lets the file go: it holds no audio stream until the next play.
+    playedDuration_ = 0;
+    const auto playedOut = [&] {
+      playedDuration_ = std::max(playedDuration_, player->duration());
+      return player->playbackState() == QMediaPlayer::StoppedState && player->source().isEmpty();
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(playedOut(), qPrintable(Describe(player)), kDeadlineMs);
+    QVERIFY2(playedDuration_ > 0, qPrintable(what));
     // The whole second of music reached the sink, give or take its edges.
     CHECK(ExpectSound(start, 700, what));
     // Having played to its end, the music is still past its start, and stays there.
@@ -198,6 +205,8 @@ class MusicPlayerTest : public QObject {
     QVERIFY(rig.services.MusicFileOpen());
     QCOMPARE(rig.services.MusicPosition(), 0LL);
     QCOMPARE(rig.Player()->playbackState(), QMediaPlayer::StoppedState);
+    // Open, it holds no audio stream until it plays.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.Player()->source().isEmpty(), kDeadlineMs);
 
     CHECK(PlayToTheEnd(rig, file));
     rig.services.RewindMusic();
@@ -287,7 +296,7 @@ class MusicPlayerTest : public QObject {
 
     // What plays now is the one-second file, not the rest of the eight-second one.
     CHECK(PlayToTheEnd(rig, QStringLiteral("ALARM.MP3 after long.wav")));
-    QVERIFY2(rig.Player()->duration() < 3000, qPrintable(Describe(rig.Player())));
+    QVERIFY2(playedDuration_ < 3000, qPrintable(QString::number(playedDuration_)));
   }
 
   // Opening returns at once; the player reports when the file has opened, and nothing
@@ -310,7 +319,7 @@ class MusicPlayerTest : public QObject {
     QCOMPARE(failed.count(), 0);
     QVERIFY(rig.services.MusicFileOpen());
     CHECK(PlayToTheEnd(rig, QStringLiteral("tone.wav chosen over LONG.MP3")));
-    QVERIFY2(rig.Player()->duration() < 3000, qPrintable(Describe(rig.Player())));
+    QVERIFY2(playedDuration_ < 3000, qPrintable(QString::number(playedDuration_)));
   }
 
   // A bad file chosen while a good one is being opened: only the bad one reports.
@@ -387,6 +396,7 @@ class MusicPlayerTest : public QObject {
 
  private:
   QTemporaryDir dir_;
+  qint64 playedDuration_ = 0;
   std::unique_ptr<SinkRecording> recording_;  // none without the test's sound server
 };
 

@@ -1,0 +1,85 @@
+// Two things the test desktop needs that no Debian tool does, on $DISPLAY:
+//   desktop_tool root RRGGBB   paints the root window one solid colour the way desktop
+//                              setters do: as a background picture kept after this program
+//                              ends, announced in _XROOTPMAP_ID and _XSETROOT_ID, so that a
+//                              compositing manager (which draws the desktop itself from
+//                              that picture) shows it too;
+//   desktop_tool compositing   exits 0 when a compositing manager owns the screen's
+//                              _NET_WM_CM_S0 selection, 1 when none does.
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(r);
+  return atom;
+}
+
+int Compositing(xcb_connection_t* c) {
+  xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+      c, xcb_get_selection_owner(c, Atom(c, "_NET_WM_CM_S0")), nullptr);
+  const bool owned = owner && owner->owner != XCB_NONE;
+  std::free(owner);
+  return owned ? 0 : 1;
+}
+
+int PaintRoot(xcb_connection_t* c, const char* hex) {
+  const auto rgb = static_cast<uint32_t>(std::strtoul(hex, nullptr, 16));
+  xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+  const xcb_window_t root = screen->root;
+
+  const xcb_pixmap_t pixmap = xcb_generate_id(c);
+  xcb_create_pixmap(c, screen->root_depth, pixmap, root, screen->width_in_pixels,
+                    screen->height_in_pixels);
+  const xcb_gcontext_t gc = xcb_generate_id(c);
+  const uint32_t foreground = rgb;  // a 24-bit TrueColor root: the pixel is the RGB value
+  xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, &foreground);
+  const xcb_rectangle_t all = {0, 0, screen->width_in_pixels, screen->height_in_pixels};
+  xcb_poly_fill_rectangle(c, pixmap, gc, 1, &all);
+  xcb_free_gc(c, gc);
+
+  // The picture set before, kept by a connection like this one, goes.
+  const xcb_atom_t setrootId = Atom(c, "_XSETROOT_ID");
+  xcb_get_property_reply_t* old = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, root, setrootId, XCB_ATOM_PIXMAP, 0, 1), nullptr);
+  if (old && old->type == XCB_ATOM_PIXMAP && xcb_get_property_value_length(old) == 4)
+    xcb_kill_client(c, *static_cast<const uint32_t*>(xcb_get_property_value(old)));
+  std::free(old);
+
+  xcb_change_window_attributes(c, root, XCB_CW_BACK_PIXMAP, &pixmap);
+  xcb_clear_area(c, 0, root, 0, 0, 0, 0);
+  for (const char* name : {"_XROOTPMAP_ID", "_XSETROOT_ID"})
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, root, Atom(c, name), XCB_ATOM_PIXMAP, 32, 1,
+                        &pixmap);
+  // The picture outlives this connection.
+  xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // all done
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const bool root = argc == 3 && std::strcmp(argv[1], "root") == 0;
+  const bool compositing = argc == 2 && std::strcmp(argv[1], "compositing") == 0;
+  if (!root && !compositing) {
+    std::fprintf(stderr, "usage: %s root RRGGBB | compositing\n", argv[0]);
+    return 2;
+  }
+  xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c)) {
+    std::fprintf(stderr, "cannot open the display\n");
+    return 1;
+  }
+  const int code = root ? PaintRoot(c, argv[2]) : Compositing(c);
+  xcb_disconnect(c);
+  return code;
+}
