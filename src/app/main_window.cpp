@@ -38,7 +38,7 @@ QFont StripFont(int pixelSize) {
 
 QIcon ProgramIcon() {
   QIcon icon;
-  for (int size : {16, 32, 48, 64, 128})
+  for (int size : {16, 32, 48, 64, 128, 256})
     icon.addFile(QStringLiteral(":/icon/lumora-%1.png").arg(size), QSize(size, size));
   return icon;
 }

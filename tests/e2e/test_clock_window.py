@@ -29,6 +29,7 @@ from harness.clock_app import (  # noqa: E402
     distinct,
     save_on_calm_desktop,
 )
+from harness.testcase import DesktopTestCase  # noqa: E402
 from harness.desktop import Desktop, holds_for  # noqa: E402
 from harness.processes import stop_process  # noqa: E402
 
@@ -392,19 +393,10 @@ class ClockWindowTest(unittest.TestCase):
             self.wait_state(ABOVE, above)
 
 
-class ClockProcessTest(unittest.TestCase):
+class ClockProcessTest(DesktopTestCase):
     """Tests that need a clock of their own: each starts (and stops) one."""
 
-    desk: Desktop
-
-    @classmethod
-    def setUpClass(cls) -> None:
-        cls.desk = cls.enterClassContext(Desktop(tray=True))
-
-    def start_clock(self) -> Clock:
-        clock = Clock(self.desk)
-        self.addCleanup(clock.stop)
-        return clock
+    tray = True
 
     def test_click_between_digits_reaches_window_below(self) -> None:
         # An X client that logs button presses, placed where the clock's time

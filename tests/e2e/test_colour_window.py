@@ -22,11 +22,11 @@ if str(TESTS) not in sys.path:
 from harness import clock_layout as layout  # noqa: E402
 from harness.clock_app import (  # noqa: E402
     MENU_COLOURS,
-    Clock,
     build_dir,
     save_on_calm_desktop,
 )
-from harness.desktop import Desktop, holds_for  # noqa: E402
+from harness.desktop import holds_for  # noqa: E402
+from harness.testcase import ClockTestCase  # noqa: E402
 
 SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
 SKIP_PAGER = "_NET_WM_STATE_SKIP_PAGER"
@@ -39,19 +39,8 @@ DEFAULT_SWATCHES = {"time": 1, "time_dots": 2, "date": 3, "date_dots": 9}
 Geometry = tuple[int, int, int, int]
 
 
-class ColourWindowTest(unittest.TestCase):
+class ColourWindowTest(ClockTestCase):
     """One desktop for all; each test starts (and stops) a clock of its own."""
-
-    desk: Desktop
-
-    @classmethod
-    def setUpClass(cls) -> None:
-        cls.desk = cls.enterClassContext(Desktop(tray=False))
-
-    def setUp(self) -> None:
-        self.desk.park_pointer()
-        self.clock = Clock(self.desk)
-        self.addCleanup(self.clock.stop)
 
     # -- helpers ----------------------------------------------------------
 

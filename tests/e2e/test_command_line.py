@@ -18,8 +18,9 @@ TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
 if str(TESTS) not in sys.path:
     sys.path.insert(0, str(TESTS))
 
-from harness.clock_app import TITLE, Clock, lumora_bin  # noqa: E402
-from harness.desktop import Desktop, holds_for  # noqa: E402
+from harness.clock_app import TITLE, lumora_bin  # noqa: E402
+from harness.desktop import holds_for  # noqa: E402
+from harness.testcase import DesktopTestCase  # noqa: E402
 
 RUN_TIMEOUT = 30.0
 
@@ -76,23 +77,15 @@ class CommandLineTest(unittest.TestCase):
             proc.wait(timeout=RUN_TIMEOUT)
 
 
-class DesktopStartTest(unittest.TestCase):
-    desk: Desktop
-
-    @classmethod
-    def setUpClass(cls) -> None:
-        cls.desk = cls.enterClassContext(Desktop(tray=False))
-
+class DesktopStartTest(DesktopTestCase):
     def test_a_wayland_session_runs_the_clock_through_xwayland(self) -> None:
         # A Wayland socket that answers nothing: the clock must not try it.
-        clock = Clock(self.desk, env_extra={"WAYLAND_DISPLAY": "wayland-97",
+        clock = self.start_clock(env_extra={"WAYLAND_DISPLAY": "wayland-97",
                                             "XDG_SESSION_TYPE": "wayland"})
-        self.addCleanup(clock.stop)
         self.assertTrue(clock.info().viewable)
 
     def test_minimising_without_a_tray_is_undone(self) -> None:
-        clock = Clock(self.desk)
-        self.addCleanup(clock.stop)
+        clock = self.start_clock()
         wid = clock.window()
         self.desk.xdotool("windowminimize", wid)
         # The window manager iconifies it; the clock maps it again at once.

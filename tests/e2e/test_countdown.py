@@ -22,12 +22,12 @@ from harness import clock_layout as layout  # noqa: E402
 from harness.clock_app import (
     MENU_COUNTDOWN,
     TIMING_RULES,
-    Clock,
     Reading,
     distinct,
     face_seconds,
     widest_gap,
 )  # noqa: E402
+from harness.testcase import ClockTestCase  # noqa: E402
 from harness.desktop import Desktop, holds_for  # noqa: E402
 from harness.pulse import RATE, PulseSink  # noqa: E402
 
@@ -40,7 +40,7 @@ BODY_HZ, BODY_S = 1320, 4.0
 ALARM_S = HEAD_S + BODY_S
 
 
-class CountdownTest(unittest.TestCase):
+class CountdownTest(ClockTestCase):
     """One desktop, sound server and alarm file for all; each test starts (and
     stops) a clock of its own."""
 
@@ -51,7 +51,7 @@ class CountdownTest(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls) -> None:
-        cls.desk = cls.enterClassContext(Desktop(tray=False))
+        super().setUpClass()
         cls.sink = cls.enterClassContext(PulseSink(cls.desk.workdir / "pulse"))
 
         # A lower-case name: the dialog's filter names the kinds in capitals.
@@ -72,10 +72,8 @@ class CountdownTest(unittest.TestCase):
     def sox(*args: str) -> None:
         subprocess.run(["sox", *args], check=True, capture_output=True, timeout=60)
 
-    def setUp(self) -> None:
-        self.desk.park_pointer()
-        self.clock = Clock(self.desk, env_extra={**TIMING_RULES, **self.sink.client_env})
-        self.addCleanup(self.clock.stop)
+    def clock_env(self) -> dict[str, str]:
+        return {**TIMING_RULES, **self.sink.client_env}
 
     # -- helpers ----------------------------------------------------------
 

@@ -23,13 +23,13 @@ from harness.clock_app import (  # noqa: E402
     MENU_HIDE_STRIP,
     MENU_STOPWATCH,
     TIMING_RULES,
-    Clock,
     Reading,
     distinct,
     face_seconds,
     widest_gap,
 )
-from harness.desktop import Desktop, holds_for  # noqa: E402
+from harness.testcase import ClockTestCase  # noqa: E402
+from harness.desktop import holds_for  # noqa: E402
 
 ZERO = "00:00:00"
 # Samples further apart than this may miss a whole count: the order of the
@@ -37,19 +37,11 @@ ZERO = "00:00:00"
 DENSE_SAMPLING_S = 0.8
 
 
-class StopwatchTest(unittest.TestCase):
+class StopwatchTest(ClockTestCase):
     """One desktop for all; each test starts (and stops) a clock of its own."""
 
-    desk: Desktop
-
-    @classmethod
-    def setUpClass(cls) -> None:
-        cls.desk = cls.enterClassContext(Desktop(tray=False))
-
-    def setUp(self) -> None:
-        self.desk.park_pointer()
-        self.clock = Clock(self.desk, env_extra=TIMING_RULES)
-        self.addCleanup(self.clock.stop)
+    def clock_env(self) -> dict[str, str]:
+        return TIMING_RULES
 
     # -- helpers ----------------------------------------------------------
 

@@ -18,8 +18,8 @@ if str(TESTS) not in sys.path:
     sys.path.insert(0, str(TESTS))
 
 from harness import clock_layout as layout  # noqa: E402
-from harness.clock_app import MENU_SCALE_GROW, MENU_SCALE_SHRINK, Clock  # noqa: E402
-from harness.desktop import Desktop  # noqa: E402
+from harness.clock_app import MENU_SCALE_GROW, MENU_SCALE_SHRINK  # noqa: E402
+from harness.testcase import ClockTestCase  # noqa: E402
 
 Point = tuple[int, int]
 
@@ -57,17 +57,8 @@ def uncovered_points(before: int, after: int, count: int = 24) -> list[Point]:
     return found[::stride][:count]
 
 
-class ScalingTest(unittest.TestCase):
-    desk: Desktop
-
-    @classmethod
-    def setUpClass(cls) -> None:
-        cls.desk = cls.enterClassContext(Desktop(tray=False))
-
-    def setUp(self) -> None:
-        self.desk.park_pointer()
-        self.clock = Clock(self.desk)
-        self.addCleanup(self.clock.stop)
+class ScalingTest(ClockTestCase):
+    """One desktop for all; each test starts (and stops) a clock of its own."""
 
     def take_step(self, how: str) -> None:
         if how == "strip -":

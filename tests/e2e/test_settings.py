@@ -26,7 +26,8 @@ from harness.clock_app import (  # noqa: E402
     SETTINGS_FILE_NAME,
     Clock,
 )
-from harness.desktop import Desktop, holds_for  # noqa: E402
+from harness.testcase import DesktopTestCase  # noqa: E402
+from harness.desktop import holds_for  # noqa: E402
 
 ABOVE = "_NET_WM_STATE_ABOVE"
 STRIP = layout.ALWAYS_SHOWN_CONTROLS
@@ -39,22 +40,11 @@ def read_settings(path: Path) -> configparser.ConfigParser:
     return ini
 
 
-class SettingsTest(unittest.TestCase):
+class SettingsTest(DesktopTestCase):
     """One desktop for all; each test starts (and stops) its clocks."""
-
-    desk: Desktop
-
-    @classmethod
-    def setUpClass(cls) -> None:
-        cls.desk = cls.enterClassContext(Desktop(tray=False))
 
     def setUp(self) -> None:
         self.desk.park_pointer()
-
-    def start_clock(self, **kwargs: object) -> Clock:
-        clock = Clock(self.desk, **kwargs)  # type: ignore[arg-type]
-        self.addCleanup(clock.stop)
-        return clock
 
     def wait_above(self, clock: Clock) -> None:
         self.desk.wait_until(lambda: ABOVE in clock.state(), what="the window to stay on top")
