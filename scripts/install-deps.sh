@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Puts every Debian package that building, running and testing Lumora needs on
-# this machine. Safe to run again: it only calls apt-get when something is missing.
+# this machine, or the packages named as arguments (the side scripts' own needs).
+# Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
 
-packages=(
+project_packages=(
   # build
   build-essential cmake pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins
@@ -21,6 +22,7 @@ packages=(
   # start the desktop entry
   desktop-file-utils appstream dpkg-dev file libglib2.0-bin
 )
+if [ $# -gt 0 ]; then packages=("$@"); else packages=("${project_packages[@]}"); fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -33,5 +35,7 @@ done
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Waits for another apt run to finish instead of failing at once.
+apt=(apt-get -o DPkg::Lock::Timeout=600)
+$SUDO "${apt[@]}" update -qq
+$SUDO "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

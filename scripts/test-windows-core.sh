@@ -5,22 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(cmake make g++-mingw-w64-x86-64-posix googletest wine64 wine)
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
-  echo "installing: ${missing[*]}"
-  export DEBIAN_FRONTEND=noninteractive
-  # Waits for another apt run to finish instead of failing at once.
-  apt=(apt-get -o DPkg::Lock::Timeout=600)
-  $SUDO "${apt[@]}" update -qq
-  $SUDO "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
-fi
+bash scripts/install-deps.sh cmake make g++-mingw-w64-x86-64-posix googletest wine64 wine
 
 build=build-windows
 cmake -S . -B "$build" -DLUMORA_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
