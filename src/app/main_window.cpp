@@ -280,7 +280,7 @@ void TForm1::BuildMenu() {
         if (handler)
           handler();
         else
-          Sync();
+          Sync(Changes::Anything);
       });
     } else if (row.handler) {
       connect(a, &QAction::triggered, this, row.handler);
@@ -305,7 +305,7 @@ void TForm1::BuildTray() {
 // ---------------------------------------------------------------------------------------
 // Events into handlers.
 
-bool TForm1::Run(const std::function<void()>& handler) {
+bool TForm1::Run(const std::function<void()>& handler, Changes changes) {
   std::string failure;
   try {
     handler();
@@ -313,7 +313,7 @@ bool TForm1::Run(const std::function<void()>& handler) {
     failure = e.what();
     if (failure.empty()) failure = "?";
   }
-  Sync();  // what the handler changed before it failed stands
+  Sync(failure.empty() ? changes : Changes::Anything);  // what changed before a failure stands
   if (!failure.empty()) services_.ShowMessage(failure);
   return failure.empty();
 }
@@ -321,7 +321,8 @@ bool TForm1::Run(const std::function<void()>& handler) {
 void TForm1::ClockTick() {
   const std::optional<LocalDateTime> shownBefore = clockRhythm_.Shown();
   int delay = 1000;
-  Run([&] { delay = clockRhythm_.Fire(model_, services_); });
+  // The clock tick only lights and darkens cells of the faces.
+  Run([&] { delay = clockRhythm_.Fire(model_, services_); }, Changes::CellVisibility);
   if (clockRhythm_.Shown() != shownBefore)
     timing_.ClockShown(clockRhythm_.Shown()->epochMs / 1000, paintPending_);
   if (model_.Timer3.Enabled()) timer3_.start(delay);
@@ -375,9 +376,21 @@ void TForm1::changeEvent(QEvent* event) {
 // ---------------------------------------------------------------------------------------
 // The model to the screen.
 
-void TForm1::Sync() {
-  // Only the parts of the model that changed since the last time reach Qt's objects: a
-  // clock tick changes cells alone and touches nothing else.
+void TForm1::Sync(Changes changes) {
+  if (changes == Changes::Anything) SyncParts();
+  // Every cell is drawn, lit or not; the shape shows the lit ones, so a clock tick changes
+  // the shape and nothing else (the window system draws what comes into sight).
+  std::array<QRect, kFaceCells + kStripControls> shape;  // a slot for every cell and control
+  for (int n = 1; n <= kFaceCells; ++n)
+    if (const Cell& c = model_.Image(n); c.Visible) shape[n - 1] = SeenPartOf(c);
+  for (std::size_t i = 0; i < strip_.size(); ++i)
+    if (const StripControl& c = model_.*strip_[i].control; c.Visible)
+      shape[kFaceCells + i] = RectOf(c);
+  SetShape(shape);
+}
+
+void TForm1::SyncParts() {
+  // Only the parts of the model that changed since the last time reach Qt's objects.
   SyncCells();
   if (StripChanged()) SyncStrip();
   if (Changed(shown_.timers, std::array{model_.Timer1, model_.Timer2, model_.Timer3})) SyncTimers();
@@ -388,15 +401,6 @@ void TForm1::Sync() {
               std::array{model_.N1, model_.N2, model_.N4, model_.N5, model_.N6, model_.N12}))
     SyncMenu();
   if (Changed(shown_.form2, model_.Form2)) SyncColourWindow();
-  // Every cell is drawn, lit or not; the shape shows the lit ones, so a clock tick changes
-  // the shape and nothing else (the window system draws what comes into sight).
-  std::array<QRect, kFaceCells + kStripControls> shape;  // a slot for every cell and control
-  for (int n = 1; n <= kFaceCells; ++n)
-    if (const Cell& c = model_.Image(n); c.Visible) shape[n - 1] = SeenPartOf(c);
-  for (std::size_t i = 0; i < strip_.size(); ++i)
-    if (const StripControl& c = model_.*strip_[i].control; c.Visible)
-      shape[kFaceCells + i] = RectOf(c);
-  SetShape(shape);
 }
 
 void TForm1::SyncCells() {

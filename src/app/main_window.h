@@ -34,9 +34,11 @@ class TForm1 : public FramelessWindow {
   QMenu* PopupMenu1() const { return popupMenu1_; }
   QAction* MenuItem(const char* name) const;  // "N1" ... "N12"
 
+  // What a handler may change: anything, or (the clock tick) only which cells are lit.
+  enum class Changes { Anything, CellVisibility };
   // Runs a handler on the model, shows a failure's text in the error box, then brings
   // both windows up to date with the model. False when the handler failed.
-  bool Run(const std::function<void()>& handler);
+  bool Run(const std::function<void()>& handler, Changes changes = Changes::Anything);
 
   // The colour settings window, made after this one; shown, hidden and placed from the
   // model's Form2 after each handler.
@@ -64,7 +66,8 @@ class TForm1 : public FramelessWindow {
   void HideToTray();
 
   // The model to the screen.
-  void Sync();
+  void Sync(Changes changes);
+  void SyncParts();  // all but the shape
   void SyncCells();
   void SyncStrip();
   void SyncTimers();

@@ -68,25 +68,33 @@ TEST(ClockTick, SoundStartsBeforeTheDigitsChangeOnlyWithSoundTicked) {
   }
 }
 
-TEST(ClockTick, SeparatorsAndGeometryAreNeverTouched) {
+// The window relies on this: a clock tick lights and darkens cells of the faces, and
+// changes nothing else of the window, not even a separator.
+TEST(ClockTick, OnlyTheVisibilityOfDigitCellsChanges) {
   MainWindowModel m = DefaultMainWindow();
+  m.N5 = true;
+  m.N6 = true;  // a window in some state of its own
+  m.Edit1.Text = "12";
+  m.Form2.Visible = true;
+  m.ScaleCounter = 19;
   for (int n : {27, 28, 55, 56, 109, 136}) m.Image(n).Visible = false;  // mark them
   const MainWindowModel before = m;
   FakeServices s;
+  ClockRhythm rhythm;
   for (int sec = 0; sec < 60; sec += 7) {
     s.now.second = sec;
-    Timer3Timer(m, s, s.now);
+    rhythm.Fire(m, s);
   }
+  EXPECT_NE(TimeFace(m), TimeFace(before));
+  MainWindowModel visibilityUndone = m;
   for (int n = 1; n <= MainWindowModel::kCellCount; ++n) {
-    Cell c = m.Image(n);
-    const Cell& b = before.Image(n);
-    if (n == 27 || n == 28 || n == 55 || n == 56 || n == 109 || n == 136) {
-      EXPECT_EQ(c, b) << "separator Image" << n;
-    } else {
-      c.Visible = b.Visible;
-      EXPECT_EQ(c, b) << "Image" << n;  // only visibility changes
+    const bool separator = n == 27 || n == 28 || n == 55 || n == 56 || n == 109 || n == 136;
+    if (separator) {
+      EXPECT_FALSE(m.Image(n).Visible) << "separator Image" << n;
     }
+    visibilityUndone.Image(n).Visible = before.Image(n).Visible;
   }
+  EXPECT_TRUE(visibilityUndone == before);
 }
 
 TEST(ClockTick, NextTickFallsJustAfterTheNextSecond) {
