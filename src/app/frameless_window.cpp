@@ -47,6 +47,7 @@ void FramelessWindow::LetWindowSystemRepaint() {
 
 void FramelessWindow::KeepCopyOnWindowSystem() {
   if (!windowSystemRepaints_ || !windowHandle() || !windowHandle()->isExposed()) return;
+  pictureChanged_ = false;
   // What the window shows, painted afresh (the faces draw every cell; the shape shows
   // the lit ones). Until the copy is there, Qt is told of every uncovered part.
   const bool kept = SetBackgroundPicture(this, grab().toImage());
@@ -55,7 +56,8 @@ void FramelessWindow::KeepCopyOnWindowSystem() {
 
 bool FramelessWindow::event(QEvent* event) {
   const bool done = QWidget::event(event);
-  if (event->type() == QEvent::UpdateRequest) KeepCopyOnWindowSystem();  // it has painted
+  if (event->type() == QEvent::UpdateRequest && pictureChanged_)
+    KeepCopyOnWindowSystem();  // it has painted what changed
   return done;
 }
 

@@ -28,6 +28,9 @@ class FramelessWindow : public QWidget {
   // parts that come into sight from it (where the shape grows, or another window moves
   // away), so that a change of shape alone wakes nothing in the program.
   void LetWindowSystemRepaint();
+  // What the window shows has changed (more than a blinking cursor or a hover): the copy
+  // is made anew after the next paint.
+  void PictureChanged() { pictureChanged_ = true; }
   // Press-then-move on `control` drags the window; press and release stays a click.
   void AddHandle(QWidget* control);
   void SetStaysOnTop(bool above);
@@ -57,6 +60,7 @@ class FramelessWindow : public QWidget {
   std::vector<QRect> shape_;  // the shape last given
   WId shapedWindow_ = 0;      // the native window the shape was given to
   bool windowSystemRepaints_ = false;
+  bool pictureChanged_ = true;
   bool onTop_ = false;  // the stacking the window was last given
 
   QPointer<QWidget> pressSource_;  // where the left button went down

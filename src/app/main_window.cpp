@@ -392,7 +392,10 @@ void TForm1::Sync(Changes changes) {
 void TForm1::SyncParts() {
   // Only the parts of the model that changed since the last time reach Qt's objects.
   SyncCells();
-  if (StripChanged()) SyncStrip();
+  if (StripChanged()) {
+    SyncStrip();
+    PictureChanged();
+  }
   if (Changed(shown_.timers, std::array{model_.Timer1, model_.Timer2, model_.Timer3})) SyncTimers();
   if (Changed(shown_.window, std::tuple{model_.Left, model_.Top, model_.ClientWidth,
                                         model_.ClientHeight, model_.formStyle}))
@@ -413,6 +416,7 @@ void TForm1::SyncCells() {
     update(SeenPartOf(shown));
     update(SeenPartOf(now));
     paintPending_ = true;
+    PictureChanged();
     shown = now;
   }
 }
@@ -449,7 +453,10 @@ void TForm1::SyncTimers() {
 void TForm1::SyncWindow() {
   const QSize size(std::clamp(model_.ClientWidth, 1, kLargestWindowSide),
                    std::clamp(model_.ClientHeight, 1, kLargestWindowSide));
-  if (this->size() != size) resize(size);
+  if (this->size() != size) {
+    resize(size);
+    PictureChanged();
+  }
   if (pos() != QPoint(model_.Left, model_.Top)) move(model_.Left, model_.Top);
   SetStaysOnTop(model_.formStyle == FormStyle::StayOnTop);
 }
