@@ -1,6 +1,7 @@
 #include "app/colour_settings_window.h"
 
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <vector>
@@ -23,6 +24,20 @@ QFont WindowFont() {
   return font;
 }
 
+// The pixel size at which every word of every caption fits its header: where the
+// window's font draws wider than the one it was made for, words would be cut at the
+// headers' edges.
+int FittingPixelSize(QFont font, const std::vector<QLabel*>& headers) {
+  const auto fits = [&headers](const QFont& f) {
+    for (const QLabel* h : headers)
+      for (const QString& word : h->text().split(QLatin1Char(' ')))
+        if (QFontMetrics(f).horizontalAdvance(word) > h->width() - 4) return false;
+    return true;
+  };
+  while (!fits(font) && font.pixelSize() > 7) font.setPixelSize(font.pixelSize() - 1);
+  return font.pixelSize();
+}
+
 }  // namespace
 
 TForm2::TForm2(TForm1& form1) : form1_(form1) {
@@ -33,6 +48,7 @@ TForm2::TForm2(TForm1& form1) : form1_(form1) {
   resize(kColourWindowWidth, kColourWindowHeight);
 
   std::vector<QRect> shape;
+  std::vector<QLabel*> headers;
   const qreal ratio = devicePixelRatioF();
   for (const ColourHeader& h : kColourHeaders) {
     auto* label = new QLabel(Text(h.caption), this);
@@ -40,6 +56,7 @@ TForm2::TForm2(TForm1& form1) : form1_(form1) {
     label->setGeometry(h.Left, kColourHeaderTop, kColourControlSize, kColourControlSize);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
+    headers.push_back(label);
     label->setAutoFillBackground(true);
     QPalette pal = label->palette();
     pal.setColor(QPalette::Window, QColor(0xA6, 0xCA, 0xF0));
@@ -47,6 +64,9 @@ TForm2::TForm2(TForm1& form1) : form1_(form1) {
     AddHandle(label);
     shape.push_back(label->geometry());
   }
+  QFont captions = font();
+  captions.setPixelSize(FittingPixelSize(captions, headers));
+  for (QLabel* h : headers) h->setFont(captions);
   for (const ColourSwatch& s : kColourSwatches) {
     auto* swatch = new QLabel(this);
     swatch->setObjectName(Text(s.name));
