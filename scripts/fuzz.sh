@@ -23,4 +23,4 @@ clang++-14 "${flags[@]}" -fsanitize=fuzzer \
 
 # Leaks are reported at exit and by -detect_leaks (on by default with AddressSanitizer).
 "$out/settings_fuzzer" -max_total_time="$seconds" -max_len=8192 -print_final_stats=1 \
-  -artifact_prefix="$out/" "$out/corpus" tests/fuzz/seeds
+  -artifact_prefix="$out/" "$out/corpus" tests/fuzz/starting_inputs

@@ -91,11 +91,7 @@ void FramelessWindow::showEvent(QShowEvent* event) {
     ReportUncoveredParts(this, true);
     windowHandle()->installEventFilter(this);
     // Qt may have made a new native window since: it gets the shape anew.
-    if (shapedWindow_ != winId() && !shape_.empty()) {
-      const std::vector<QRect> shape = std::move(shape_);
-      shape_.clear();
-      SetShape(shape);
-    }
+    if (shapedWindow_ != winId() && !shape_.empty()) SetShape(std::vector<QRect>(shape_));
   }
   QWidget::showEvent(event);
 }

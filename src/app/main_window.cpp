@@ -14,7 +14,6 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include "app/colour_settings_window.h"
 #include "app/form_lifecycle.h"
@@ -47,18 +46,7 @@ QRect RectOf(const StripControl& c) {
   return QRect(c.Left, c.Top, c.Width, c.Height);
 }
 
-// The largest window side the window system takes (X11 sizes are 16-bit).
-constexpr int kLargestWindowSide = 32767;
-
 constexpr std::size_t kStripControls = 12;  // buttons, speed buttons and edit boxes
-
-// `seen` becomes `now`; true when that changed it.
-template <typename T>
-bool Changed(std::optional<T>& seen, const T& now) {
-  if (seen && *seen == now) return false;
-  seen = now;
-  return true;
-}
 
 }  // namespace
 
@@ -124,16 +112,6 @@ void TForm1::KeepOnAScreen() {
 }
 
 TForm1::~TForm1() = default;
-
-bool TForm1::StripChanged() {
-  bool changed = false;
-  for (StripBinding& s : strip_)
-    if (const StripControl& now = model_.*s.control; !s.shown || *s.shown != now) {
-      s.shown = now;
-      changed = true;
-    }
-  return changed;
-}
 
 TForm1::Handler TForm1::On(void (*handler)(MainWindowModel&)) {
   return [this, handler] { Run([this, handler] { handler(model_); }); };
@@ -212,7 +190,7 @@ void TForm1::BuildStrip() {
     AddHandle(w);  // press-then-move on any control drags the window
     if (previous && w->focusPolicy() != Qt::NoFocus) setTabOrder(previous, w);
     if (w->focusPolicy() != Qt::NoFocus) previous = w;
-    strip_.push_back({row.control, w, std::nullopt});
+    strip_.push_back({row.control, w});
   }
   auto* note = findChild<QToolButton*>(QStringLiteral("SpeedButton1"));
   note->setIcon(QIcon(QStringLiteral(":/music_note.png")));
@@ -323,8 +301,7 @@ void TForm1::ClockTick() {
   int delay = 1000;
   // The clock tick only lights and darkens cells of the faces.
   Run([&] { delay = clockRhythm_.Fire(model_, services_); }, Changes::CellVisibility);
-  if (clockRhythm_.Shown() != shownBefore)
-    timing_.ClockShown(clockRhythm_.Shown()->epochMs / 1000, paintPending_);
+  if (clockRhythm_.Shown() != shownBefore) timing_.ClockShown(clockRhythm_.Shown()->epochMs / 1000);
   if (model_.Timer3.Enabled()) timer3_.start(delay);
 }
 
@@ -390,46 +367,46 @@ void TForm1::Sync(Changes changes) {
 }
 
 void TForm1::SyncParts() {
-  // Only the parts of the model that changed since the last time reach Qt's objects.
+  // Each part touches Qt's objects only where they differ from the model.
   SyncCells();
-  if (StripChanged()) {
-    SyncStrip();
-    PictureChanged();
-  }
-  if (Changed(shown_.timers, std::array{model_.Timer1, model_.Timer2, model_.Timer3})) SyncTimers();
-  if (Changed(shown_.window, std::tuple{model_.Left, model_.Top, model_.ClientWidth,
-                                        model_.ClientHeight, model_.formStyle}))
-    SyncWindow();
-  if (Changed(shown_.ticks,
-              std::array{model_.N1, model_.N2, model_.N4, model_.N5, model_.N6, model_.N12}))
-    SyncMenu();
-  if (Changed(shown_.form2, model_.Form2)) SyncColourWindow();
+  if (SyncStrip()) PictureChanged();
+  SyncTimers();
+  SyncWindow();
+  SyncMenu();
+  SyncColourWindow();
 }
 
 void TForm1::SyncCells() {
   for (int n = 1; n <= kFaceCells; ++n) {
     const Cell& now = model_.Image(n);
-    Cell& shown = shownCells_[static_cast<std::size_t>(n - 1)];
+    Cell& shown = drawnCells_[static_cast<std::size_t>(n - 1)];
     if (now.Left == shown.Left && now.Top == shown.Top && now.Width == shown.Width &&
         now.Height == shown.Height && now.picture == shown.picture)
       continue;  // lit or dark, it is drawn as it was
     update(SeenPartOf(shown));
     update(SeenPartOf(now));
-    paintPending_ = true;
     PictureChanged();
     shown = now;
   }
 }
 
-void TForm1::SyncStrip() {
+bool TForm1::SyncStrip() {
+  bool changed = false;
+  const auto set = [&changed](bool differs, auto&& apply) {
+    if (!differs) return;
+    apply();
+    changed = true;
+  };
   for (const StripBinding& s : strip_) {
     const StripControl& c = model_.*s.control;
-    if (s.widget->geometry() != RectOf(c)) s.widget->setGeometry(RectOf(c));
-    if (s.widget->isEnabled() != c.Enabled) s.widget->setEnabled(c.Enabled);
-    if (auto* e = qobject_cast<QLineEdit*>(s.widget); e && e->text().toStdString() != c.Text)
-      e->setText(QString::fromStdString(c.Text));
-    if (s.widget->isVisibleTo(this) != c.Visible) s.widget->setVisible(c.Visible);
+    QWidget* w = s.widget;
+    set(w->geometry() != RectOf(c), [&] { w->setGeometry(RectOf(c)); });
+    set(w->isEnabled() != c.Enabled, [&] { w->setEnabled(c.Enabled); });
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+      set(e->text().toStdString() != c.Text, [&] { e->setText(QString::fromStdString(c.Text)); });
+    set(w->isVisibleTo(this) != c.Visible, [&] { w->setVisible(c.Visible); });
   }
+  return changed;
 }
 
 void TForm1::SyncTimers() {
@@ -474,7 +451,6 @@ void TForm1::SyncColourWindow() {
 }
 
 void TForm1::paintEvent(QPaintEvent* event) {
-  paintPending_ = false;
   QPainter p(this);
   cellPainter_.Paint(p, std::span<const Cell>(model_.cells).first(kFaceCells), event->region());
   timing_.Painted();

@@ -3,8 +3,6 @@
 #include <QTimer>
 #include <array>
 #include <functional>
-#include <optional>
-#include <tuple>
 #include <vector>
 
 #include "app/frameless_window.h"
@@ -12,6 +10,7 @@
 #include "app/timing_log.h"
 #include "display/cell_painter.h"
 #include "display/clock_tick.h"
+#include "display/faces.h"
 #include "model/main_window_model.h"
 
 class QAction;
@@ -69,7 +68,7 @@ class TForm1 : public FramelessWindow {
   void Sync(Changes changes);
   void SyncParts();  // all but the shape
   void SyncCells();
-  void SyncStrip();
+  bool SyncStrip();  // true when a control changed
   void SyncTimers();
   void SyncWindow();
   void SyncMenu();
@@ -84,7 +83,6 @@ class TForm1 : public FramelessWindow {
   struct StripBinding {
     StripControl MainWindowModel::*control;
     QWidget* widget;
-    std::optional<StripControl> shown;  // as the widget last showed it
   };
   std::vector<StripBinding> strip_;
   struct TickBinding {
@@ -106,16 +104,7 @@ class TForm1 : public FramelessWindow {
   QTimer timer3_;
   std::array<TimerBinding, 3> timers_;
 
-  std::array<Cell, MainWindowModel::kCellCount> shownCells_{};
-  // What the window last showed of the rest of the model.
-  struct Shown {
-    std::optional<std::array<TimerFlag, 3>> timers;
-    std::optional<std::tuple<int, int, int, int, FormStyle>> window;
-    std::optional<std::array<bool, 6>> ticks;
-    std::optional<ColourWindowState> form2;
-  } shown_;
-  bool StripChanged();         // a strip control differs from what its widget last showed
-  bool paintPending_ = false;  // cells were drawn anew and wait for the next paint
+  std::array<Cell, kFaceCells> drawnCells_{};  // the faces' cells as last drawn
 
   friend class TForm2;  // its handlers work on this window's model, as the program's own do
 };

@@ -62,10 +62,13 @@ void ReportUncoveredParts(QWidget*, bool) {}
 
 namespace {
 
+// A reply of the X server, freed as xcb wants.
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
   const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-  std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-      xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
+  Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
   return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
@@ -78,13 +81,10 @@ xcb_window_t RootOf(xcb_connection_t* c) {
   return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
 // What is kept of a window whose shape and background the program sets itself.
 struct NativeWindow {
   uint32_t eventMask = 0;              // what Qt asked to be told of the window
-  uint8_t depth = 0;                   // bits per pixel of the window's visual
+  uint8_t depth = 0;                   // the depth of the window's visual
   bool reported = true;                // uncovered parts are reported (Qt's own choice)
   xcb_pixmap_t background = XCB_NONE;  // the background picture, when it has one
 };
@@ -174,7 +174,7 @@ void SetWindowStateBeforeMap(QWidget* window, bool above) {
 
   // Keep what else is already asked for (Qt merges its own states the same way on show).
   std::vector<xcb_atom_t> atoms;
-  std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+  Reply<xcb_get_property_reply_t> reply(
       xcb_get_property_reply(c, xcb_get_property(c, 0, win, state, XCB_ATOM_ATOM, 0, 1024),
                              nullptr),
       &std::free);
@@ -316,7 +316,7 @@ bool SetBackgroundPicture(QWidget* window, const QImage& picture) {
 bool LeftButtonHeld() {
   xcb_connection_t* c = Connection();
   if (!c) return true;
-  std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> reply(
+  Reply<xcb_query_pointer_reply_t> reply(
       xcb_query_pointer_reply(c, xcb_query_pointer(c, RootOf(c)), nullptr), &std::free);
   return !reply || (reply->mask & XCB_KEY_BUT_MASK_BUTTON_1) != 0;
 }

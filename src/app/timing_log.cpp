@@ -17,23 +17,14 @@ bool TimingLog::On() {
   return lcTiming().isDebugEnabled();
 }
 
-void TimingLog::ClockShown(long long second, bool framePending) {
-  if (!On()) return;
-  second_ = second;
-  clockFramePending_ = framePending;
-  if (!framePending) qCDebug(lcTiming, "clock-frame epoch_ms=%lld second=%lld", NowMs(), second_);
+void TimingLog::ClockShown(long long second) const {
+  qCDebug(lcTiming, "clock-frame epoch_ms=%lld second=%lld", NowMs(), second);
 }
 
 void TimingLog::Painted() {
-  if (!On()) return;
-  if (!firstFrameLogged_) {
-    firstFrameLogged_ = true;
-    qCDebug(lcTiming, "first-frame epoch_ms=%lld", NowMs());
-  }
-  if (clockFramePending_) {
-    clockFramePending_ = false;
-    qCDebug(lcTiming, "clock-frame epoch_ms=%lld second=%lld", NowMs(), second_);
-  }
+  if (firstFrameLogged_ || !On()) return;
+  firstFrameLogged_ = true;
+  qCDebug(lcTiming, "first-frame epoch_ms=%lld", NowMs());
 }
 
 void TimingLog::Count(const char* event, int elapsed, int remaining) const {

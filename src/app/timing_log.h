@@ -8,14 +8,12 @@ class TimingLog {
  public:
   static bool On();
 
-  // A clock tick has shown epoch second `second`; its frame is painted later when it lit
-  // cells (`framePending`), or is on screen already when cells only went dark.
-  void ClockShown(long long second, bool framePending);
-  void Painted();  // a frame of the window has been painted
+  // A clock tick has shown epoch second `second` (its change of shape is on its way to the
+  // screen: a tick paints nothing).
+  void ClockShown(long long second) const;
+  void Painted();  // a frame of the window has been painted: the first one is logged
   void Count(const char* event, int elapsed, int remaining) const;
 
  private:
   bool firstFrameLogged_ = false;
-  bool clockFramePending_ = false;
-  long long second_ = 0;
 };

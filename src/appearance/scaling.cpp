@@ -39,8 +39,6 @@ constexpr std::array<FacePlace, 2> kDateSeparators = {{{109, 4, 6}, {136, 4, 13}
 constexpr int kDateRowLead = 83;
 constexpr int kRows = 5;
 
-constexpr int kFaceCellCount = 188;
-
 // The cells of some block digits with their rows and columns, digit by digit from the left.
 template <std::size_t N>
 constexpr std::array<FacePlace, N * 13> DigitPlaces(const std::array<int, N>& firsts,
@@ -82,7 +80,7 @@ struct WideBox {
 };
 
 struct Draft {
-  std::array<WideBox, kFaceCellCount + 1> cells{};  // by cell number; 0 is unused
+  std::array<WideBox, kFaceCells + 1> cells{};  // by cell number; 0 is unused
   Wide ClientWidth = 0;
   Wide ClientHeight = 0;
   Wide ScaleCounter = 0;
@@ -92,7 +90,7 @@ struct Draft {
 
 Draft Load(const MainWindowModel& m) {
   Draft d;
-  for (int n = 1; n <= kFaceCellCount; ++n) {
+  for (int n = 1; n <= kFaceCells; ++n) {
     const Cell& c = m.Image(n);
     d.Image(n) = {c.Left, c.Top, c.Width, c.Height};
   }
@@ -112,13 +110,13 @@ bool Fits(Wide v) {
 void Commit(Draft& d, MainWindowModel& m) {
   bool fits =
       Fits<int>(d.ClientWidth) && Fits<int>(d.ClientHeight) && Fits<std::int32_t>(d.ScaleCounter);
-  for (int n = 1; n <= kFaceCellCount; ++n) {
+  for (int n = 1; n <= kFaceCells; ++n) {
     const WideBox& b = d.Image(n);
     fits =
         fits && Fits<int>(b.Left) && Fits<int>(b.Top) && Fits<int>(b.Width) && Fits<int>(b.Height);
   }
   if (!fits) return;
-  for (int n = 1; n <= kFaceCellCount; ++n) {
+  for (int n = 1; n <= kFaceCells; ++n) {
     const WideBox& b = d.Image(n);
     Cell& c = m.Image(n);
     c.Left = static_cast<int>(b.Left);

@@ -13,17 +13,14 @@ constexpr int kLargestCachedSide = 2048;
 // Pixmaps kept at the most; scaling through many sizes leaves old ones behind.
 constexpr int kMostCachedPixmaps = 96;
 
-// The largest window side the window system takes (X11 sizes are 16-bit).
-constexpr long long kLargestWindowSide = 32767;
-
 }  // namespace
 
 QRect SeenPartOf(const Cell& c) {
   if (c.Width <= 0 || c.Height <= 0) return {};
   const long long left = std::max<long long>(c.Left, -1);
   const long long top = std::max<long long>(c.Top, -1);
-  const long long right = std::min<long long>(0LL + c.Left + c.Width, kLargestWindowSide + 1);
-  const long long bottom = std::min<long long>(0LL + c.Top + c.Height, kLargestWindowSide + 1);
+  const long long right = std::min<long long>(0LL + c.Left + c.Width, kLargestWindowSide + 1LL);
+  const long long bottom = std::min<long long>(0LL + c.Top + c.Height, kLargestWindowSide + 1LL);
   if (right <= left || bottom <= top) return {};
   return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
                static_cast<int>(bottom - top));

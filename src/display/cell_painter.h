@@ -29,8 +29,8 @@ class CellPainter {
     int width;  // in device pixels
     int height;
     friend bool operator==(const Key&, const Key&) = default;
-    friend size_t qHash(const Key& k, size_t seed = 0) {
-      return qHashMulti(seed, k.swatch, k.width, k.height);
+    friend size_t qHash(const Key& k, size_t salt = 0) {
+      return qHashMulti(salt, k.swatch, k.width, k.height);
     }
   };
   const QPixmap& PixmapFor(int swatch, QSize deviceSize, qreal ratio);
@@ -38,6 +38,9 @@ class CellPainter {
   PictureSource source_;
   QHash<Key, QPixmap> pixmaps_;
 };
+
+// The largest window side the window system takes (X11 sizes are 16-bit).
+inline constexpr int kLargestWindowSide = 32767;
 
 // The part of a cell that can ever be seen: a window is at most 32,767 pixels a side, so
 // the rest of a cell that reaches beyond (only a hand-edited settings file makes one) is

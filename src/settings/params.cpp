@@ -15,8 +15,8 @@ constexpr void AddRange(std::array<int, N>& order, std::size_t& next, int first,
   for (int n = first; n <= last; ++n) order[next++] = n;
 }
 
-constexpr std::array<int, 188> MakeCellOrder() {
-  std::array<int, 188> order{};
+constexpr std::array<int, kFaceCells> MakeCellOrder() {
+  std::array<int, kFaceCells> order{};
   std::size_t next = 0;
   AddRange(order, next, 27, 27);
   AddRange(order, next, 29, 54);
@@ -70,7 +70,7 @@ struct Current {
 
 }  // namespace
 
-constexpr std::array<int, 188> kSettingsCellOrder = MakeCellOrder();
+constexpr std::array<int, kFaceCells> kSettingsCellOrder = MakeCellOrder();
 
 const std::vector<SettingsKey>& SettingsKeys() {
   static const std::vector<SettingsKey> keys = MakeKeys();

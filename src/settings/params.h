@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "display/faces.h"
 #include "model/main_window_model.h"
 #include "model/services.h"
 #include "settings/ini_document.h"
@@ -14,7 +15,7 @@
 inline constexpr std::string_view kSettingsFileName = "lumora_v3.ini";
 
 // The 188 face cells in the order the settings file lists them.
-extern const std::array<int, 188> kSettingsCellOrder;
+extern const std::array<int, kFaceCells> kSettingsCellOrder;
 
 // One of a cell's four stored properties.
 struct CellGeometry {
