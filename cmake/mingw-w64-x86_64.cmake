@@ -15,7 +15,3 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# Every program carries its own C, C++ and thread runtime, so it runs on any Windows (and
-# under Wine) without libstdc++-6.dll, libgcc_s_seh-1.dll or libwinpthread-1.dll beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

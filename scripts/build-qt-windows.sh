@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Cross-builds Qt 6.4.2 (qtbase and qtmultimedia, shared, release) for 64-bit Windows with
+# MinGW-w64 from Debian's source packages, using this machine's Qt host tools
+# (qt6-base-dev-tools, qt6-shadertools-dev) as QT_HOST_PATH. Only what the clock needs is
+# built: no examples, no tests, no SQL, D-Bus or print support.
+#
+# The result goes into a cache outside the repository, which survives between runs:
+#   ${LUMORA_QT_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/lumora/qt-6.4.2-mingw64}
+# with the installed Qt in <cache>/qt. A second run with the cache complete takes seconds;
+# a run that was cut off goes on where it stopped (the sources stay unpacked and each
+# module's Ninja build tree is kept until that module is installed).
+set -euo pipefail
+repo=$(cd "$(dirname "$0")/.." && pwd)
+
+version=6.4.2
+cache=${LUMORA_QT_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/lumora/qt-$version-mingw64}
+prefix=$cache/qt
+jobs=${LUMORA_QT_JOBS:-$(nproc)}
+
+done_stamp() { echo "$cache/$1.installed"; }
+if [ -f "$(done_stamp qtbase)" ] && [ -f "$(done_stamp qtmultimedia)" ]; then
+  echo "Qt $version for Windows is ready in $prefix"
+  exit 0
+fi
+
+bash "$repo/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix qt6-base-dev-tools \
+  qt6-shadertools-dev cmake ninja-build perl python3 dpkg-dev xz-utils
+
+mkdir -p "$cache/src"
+# Debian's source packages of the host tools' very version.
+fetch_source() {
+  local package=$1 dir=$2
+  [ -f "$cache/src/$dir.unpacked" ] && return 0
+  if ! ls "$cache/src/${package}_$version"*.orig.tar.xz >/dev/null 2>&1; then
+    local list=/etc/apt/sources.list.d/lumora-deb-src.sources
+    if ! apt-get source --print-uris -qq "$package" >/dev/null 2>&1; then
+      [ "$(id -u)" -eq 0 ] && SUDO= || SUDO=sudo
+      printf '%s\n' 'Types: deb-src' 'URIs: http://deb.debian.org/debian' 'Suites: bookworm' \
+        'Components: main' 'Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg' |
+        $SUDO tee "$list" >/dev/null
+      $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+    fi
+    (cd "$cache/src" && apt-get source --download-only -qq "$package")
+  fi
+  rm -rf "${cache:?}/src/$dir"
+  mkdir -p "$cache/src/$dir"
+  # The upstream tree as released (Debian's own patches are for its Linux build).
+  tar -xJf "$cache/src/${package}_$version"*.orig.tar.xz -C "$cache/src/$dir" --strip-components=1
+  touch "$cache/src/$dir.unpacked"
+}
+
+# Configures (once), builds and installs one module; Ninja resumes a build cut off.
+build_module() {
+  local module=$1
+  shift
+  [ -f "$(done_stamp "$module")" ] && return 0
+  local build=$cache/build-$module
+  if [ ! -f "$build/build.ninja" ]; then
+    rm -rf "$build"
+    cmake -S "$cache/src/$module" -B "$build" -G Ninja "$@"
+  fi
+  nice -n 10 cmake --build "$build" --parallel "$jobs"
+  cmake --install "$build"
+  touch "$(done_stamp "$module")"
+  rm -rf "$build"
+}
+
+started=$(date +%s)
+fetch_source qt6-base qtbase
+fetch_source qt6-multimedia qtmultimedia
+
+build_module qtbase \
+  -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
+  -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
+  -DQT_QMAKE_TARGET_MKSPEC=win32-g++ \
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF -DQT_BUILD_BENCHMARKS=OFF \
+  -DFEATURE_sql=OFF -DFEATURE_printsupport=OFF -DFEATURE_dbus=OFF -DFEATURE_testlib=OFF \
+  -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF \
+  -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
+  -DFEATURE_system_jpeg=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF \
+  -DFEATURE_openssl=OFF
+
+build_module qtmultimedia \
+  -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+  -DFEATURE_ffmpeg=OFF -DFEATURE_gstreamer=OFF
+
+echo "Qt $version for Windows built into $prefix in $(($(date +%s) - started)) s"
+du -sh "$cache"
