@@ -6,10 +6,9 @@
 #include <QPushButton>
 #include <vector>
 
-#include "app/main_window.h"
+#include "app/cell_painter.h"
+#include "app/swatch_pictures.h"
 #include "appearance/colour_window.h"
-#include "appearance/swatch_pictures.h"
-#include "display/cell_painter.h"
 
 namespace {
 
@@ -38,12 +37,19 @@ int FittingPixelSize(QFont font, const std::vector<QLabel*>& headers) {
   return font.pixelSize();
 }
 
+// A swatch of the window, which knows its entry in the swatch table.
+class SwatchLabel : public QLabel {
+ public:
+  SwatchLabel(const ColourSwatch& swatch, QWidget* parent) : QLabel(parent), entry(swatch) {}
+  const ColourSwatch& entry;
+};
+
 }  // namespace
 
-TForm2::TForm2(TForm1& form1) : form1_(form1) {
+TForm2::TForm2(const QIcon& icon) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Настройки цветов"));
-  setWindowIcon(form1.windowIcon());
+  setWindowIcon(icon);
   setFont(WindowFont());
   resize(kColourWindowWidth, kColourWindowHeight);
 
@@ -68,7 +74,7 @@ TForm2::TForm2(TForm1& form1) : form1_(form1) {
   captions.setPixelSize(FittingPixelSize(captions, headers));
   for (QLabel* h : headers) h->setFont(captions);
   for (const ColourSwatch& s : kColourSwatches) {
-    auto* swatch = new QLabel(this);
+    auto* swatch = new SwatchLabel(s, this);
     swatch->setObjectName(Text(s.name));
     swatch->setGeometry(kColourHeaders[static_cast<std::size_t>(s.column - 1)].Left,
                         kColourRowTops[static_cast<std::size_t>(s.row - 1)], kColourControlSize,
@@ -77,8 +83,6 @@ TForm2::TForm2(TForm1& form1) : form1_(form1) {
     QPixmap picture = QPixmap::fromImage(StretchPicture(SwatchImage(s.row), QSize(side, side)));
     picture.setDevicePixelRatio(ratio);
     swatch->setPixmap(picture);
-    swatch->setProperty("row", s.row);
-    swatch->setProperty("column", s.column);
     AddHandle(swatch);
     shape.push_back(swatch->geometry());
   }
@@ -90,24 +94,22 @@ TForm2::TForm2(TForm1& form1) : form1_(form1) {
   SetShape(shape);
 
   connect(this, &FramelessWindow::handleClicked, this, [this](QWidget* control) {
-    const QVariant row = control->property("row");
-    if (!row.isValid()) return;  // a header
-    const int column = control->property("column").toInt();
-    form1_.Run([&] { ColourSwatchClick(form1_.model_, column, row.toInt()); });
+    if (const auto* swatch = dynamic_cast<const SwatchLabel*>(control))
+      emit swatchClicked(&swatch->entry);  // a header is no swatch
   });
-  connect(this, &FramelessWindow::moved, this,
-          [this] { form1_.Run([this] { Form2Dragged(form1_.model_); }); });
-  form1_.AttachColourWindow(this);
+}
+
+void TForm2::Sync(const ColourWindowState& state) {
+  if (pos() != QPoint(state.Left, state.Top)) move(state.Left, state.Top);
+  if (isVisible() != state.Visible) setVisible(state.Visible);
 }
 
 void TForm2::closeEvent(QCloseEvent* event) {
-  form1_.Run([this] { ColourFormClose(form1_.model_); });
   event->accept();  // hidden, kept for the next show
+  emit closed();
 }
 
 void TForm2::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
-  // The model follows the window's place, so a tick during a drag leaves it where it is.
-  form1_.model_.Form2.Left = x();
-  form1_.model_.Form2.Top = y();
+  emit placeChanged(pos());
 }

@@ -1,26 +1,31 @@
 #pragma once
 
-#include <QWidget>
+#include <QPoint>
 
 #include "app/frameless_window.h"
 
-class TForm1;
+struct ColourSwatch;
+struct ColourWindowState;
 
-// The colour settings window (TForm2): four sky-blue headers over four columns of the
-// twelve swatches and a close button "Х", the rest see-through. A click on a swatch sets
-// its column's colour group on the main window; a drag by a swatch or a header moves it,
-// and the main window follows. Its place and whether it is shown are the main window's
-// model (Form2); the main window shows, hides and places it after each handler.
+// The colour settings window (TForm2) as a view: four sky-blue headers over four columns of
+// the twelve swatches and a close button "Х", the rest see-through. It tells what the user
+// does through its signals: a click on a swatch, a drag by a swatch or a header, a close.
+// Its place and whether it is shown are the model's (MainWindowModel::Form2).
 class TForm2 : public FramelessWindow {
   Q_OBJECT
 
  public:
-  explicit TForm2(TForm1& form1);
+  explicit TForm2(const QIcon& icon);
+
+  // Places and shows or hides the window as the model says.
+  void Sync(const ColourWindowState& state);
+
+ signals:
+  void swatchClicked(const ColourSwatch* swatch);  // an entry of kColourSwatches
+  void placeChanged(QPoint topLeft);
+  void closed();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
   void moveEvent(QMoveEvent* event) override;
-
- private:
-  TForm1& form1_;
 };

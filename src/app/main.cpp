@@ -5,8 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/colour_settings_window.h"
-#include "app/main_window.h"
+#include "app/controller.h"
 #include "app/platform.h"
 
 namespace {
@@ -57,8 +56,7 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("lumora"));
   QApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
   QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
-  TForm1 form1;
-  TForm2 form2(form1);  // hidden until "Настройки цветов"
-  form1.show();
+  Controller controller;
+  controller.Start();
   return QApplication::exec();
 }

@@ -1,47 +1,50 @@
 #pragma once
 
-#include <QTimer>
+#include <QPoint>
 #include <array>
-#include <functional>
+#include <cstddef>
+#include <string_view>
 #include <vector>
 
+#include "app/cell_painter.h"
 #include "app/frameless_window.h"
-#include "app/qt_services.h"
 #include "app/timing_log.h"
-#include "display/cell_painter.h"
-#include "display/clock_tick.h"
-#include "display/faces.h"
+#include "display/layout.h"
 #include "model/main_window_model.h"
 
 class QAction;
 class QMenu;
-class QSystemTrayIcon;
-class TForm2;
+struct MenuItem;
 
-// The main window (TForm1). It forwards: every click, menu choice, timer tick and player
-// report becomes a handler call on the model. And it draws: after each handler the cells,
-// the control strip, the menu ticks, the timers, the window's size, stacking and shape
-// follow the model. It decides nothing itself.
+// The main window (TForm1) as a view of the model: its cells, the control strip and the
+// popup menu. It tells what the user does through its signals and draws what the model
+// says when told to; it changes the model in no way of its own.
 class TForm1 : public FramelessWindow {
   Q_OBJECT
 
  public:
-  TForm1();
+  explicit TForm1(const MainWindowModel& model);
   ~TForm1() override;
 
-  const MainWindowModel& model() const { return model_; }
   QMenu* PopupMenu1() const { return popupMenu1_; }
-  QAction* MenuItem(const char* name) const;  // "N1" ... "N12"
+  QAction* MenuAction(std::string_view name) const;  // "N1" ... "N12"
 
-  // What a handler may change: anything, or (the clock tick) only which cells are lit.
-  enum class Changes { Anything, CellVisibility };
-  // Runs a handler on the model, shows a failure's text in the error box, then brings
-  // both windows up to date with the model. False when the handler failed.
-  bool Run(const std::function<void()>& handler, Changes changes = Changes::Anything);
+  // Brings the cells, the strip, the menu's ticks, the window's size, place and stacking
+  // up to date with the model. The shape is apart: SyncShape.
+  void SyncParts();
+  // Gives the window the shape of its lit cells and shown strip controls.
+  void SyncShape();
+  // Shows or hides the window as the model says; `toFront` restores it from minimised,
+  // raises and focuses it.
+  void SyncVisibility(bool toFront);
 
-  // The colour settings window, made after this one; shown, hidden and placed from the
-  // model's Form2 after each handler.
-  void AttachColourWindow(TForm2* form2) { form2_ = form2; }
+ signals:
+  void menuChosen(const MenuItem* item);
+  void stripClicked(std::size_t index);  // MainWindowModel::Strip()[index]
+  void stripEdited(std::size_t index, const QString& text);
+  void placeChanged(QPoint topLeft);  // moved by a drag or by the window manager
+  void closeRequested();              // "X" of the window manager, Alt+F4, a close by the system
+  void minimized();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -50,61 +53,22 @@ class TForm1 : public FramelessWindow {
   void changeEvent(QEvent* event) override;
 
  private:
-  using Handler = std::function<void()>;
-  Handler On(void (*handler)(MainWindowModel&));
-  Handler On(void (*handler)(MainWindowModel&, Services&));
-
   void BuildStrip();
   void BuildMenu();
-  void BuildTray();
-  // A place read from the settings that is off every screen is brought onto the nearest.
-  void KeepOnAScreen();
-  void ClockTick();
-  void CoolTrayIcon1Click();
-  void ShowFromTray();
-  void HideToTray();
-
-  // The model to the screen.
-  void Sync(Changes changes);
-  void SyncParts();  // all but the shape
   void SyncCells();
   bool SyncStrip();  // true when a control changed
-  void SyncTimers();
   void SyncWindow();
   void SyncMenu();
-  void SyncColourWindow();
 
-  MainWindowModel model_;
-  QtServices services_;
-  ClockRhythm clockRhythm_;
+  const MainWindowModel& model_;
   CellPainter cellPainter_;
   TimingLog timing_;
-
-  struct StripBinding {
-    StripControl MainWindowModel::*control;
-    QWidget* widget;
-  };
-  std::vector<StripBinding> strip_;
+  std::vector<QWidget*> strip_;  // a widget for each of MainWindowModel::Strip()
   struct TickBinding {
     bool MainWindowModel::*tick;
     QAction* action;
   };
   std::vector<TickBinding> ticks_;
   QMenu* popupMenu1_ = nullptr;
-  QSystemTrayIcon* tray_ = nullptr;
-  TForm2* form2_ = nullptr;
-
-  struct TimerBinding {
-    TimerFlag MainWindowModel::*flag;
-    QTimer* timer;
-    std::uint32_t startsSeen;
-  };
-  QTimer timer1_;
-  QTimer timer2_;
-  QTimer timer3_;
-  std::array<TimerBinding, 3> timers_;
-
   std::array<Cell, kFaceCells> drawnCells_{};  // the faces' cells as last drawn
-
-  friend class TForm2;  // its handlers work on this window's model, as the program's own do
 };

@@ -3,13 +3,13 @@
 #include <QDateTime>
 #include <QFileDialog>
 #include <QSoundEffect>
+#include <QSystemTrayIcon>
 #include <QUrl>
 #include <QWidget>
 
 #include "app/message_box.h"
 
-QtServices::QtServices(QWidget* dialogParent)
-    : QObject(dialogParent), dialogParent_(dialogParent) {}
+QtServices::QtServices(QWidget* dialogParent) : dialogParent_(dialogParent) {}
 
 QtServices::~QtServices() = default;
 
@@ -57,15 +57,35 @@ bool QtServices::MusicFileOpen() {
   return music_.FileOpen();
 }
 
-std::optional<std::string> QtServices::ExecuteOpenDialog(std::string_view filter) {
-  QFileDialog dialog(dialogParent_);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilter(QString::fromStdString(DialogNameFilter(filter)));
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().constFirst().toStdString();
+void QtServices::ShowOpenDialog(std::string_view filter) {
+  if (openDialog1_ && openDialog1_->isVisible()) {
+    openDialog1_->raise();
+    openDialog1_->activateWindow();
+    return;
+  }
+  auto* dialog = new QFileDialog(dialogParent_);
+  openDialog1_ = dialog;
+  dialog->setAttribute(Qt::WA_DeleteOnClose);
+  dialog->setFileMode(QFileDialog::ExistingFile);
+  dialog->setNameFilter(QString::fromStdString(DialogNameFilter(filter)));
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  connect(dialog, &QFileDialog::finished, this, [this, dialog](int result) {
+    std::optional<std::string> path;
+    if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+      path = dialog->selectedFiles().constFirst().toStdString();
+    emit openDialogClosed(path);
+  });
+  dialog->open();  // modal to the window, without an event loop of its own
 }
 
 void QtServices::ShowMessage(const std::string& text) {
   MessageBox::Critical(dialogParent_, QString::fromStdString(text));
+}
+
+void QtServices::CloseMainWindow() {
+  QMetaObject::invokeMethod(this, &QtServices::closeAsked, Qt::QueuedConnection);
+}
+
+bool QtServices::TrayAvailable() {
+  return QSystemTrayIcon::isSystemTrayAvailable();
 }

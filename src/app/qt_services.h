@@ -1,26 +1,33 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <optional>
+#include <string>
 
 #include "app/music_player.h"
 #include "model/services.h"
 #include "settings/settings_file.h"
 
+class QFileDialog;
 class QSoundEffect;
 class QWidget;
 
 // The platform behind the handlers: the system clock, the tick sound, the alarm music
-// player, the file dialog and the error box. The sound is made when first needed, so the
-// plain clock pays nothing for it.
+// player, the file dialog, the error box and the settings file. The sound is made when
+// first needed, so the plain clock pays nothing for it. What arrives later (the player's
+// and the dialog's answers, a close asked for) comes as signals, from the event loop.
 class QtServices : public QObject, public Services {
+  Q_OBJECT
+
  public:
+  // `dialogParent`: the window the file dialog and the error box belong to.
   explicit QtServices(QWidget* dialogParent);
   ~QtServices() override;
 
   LocalDateTime Now() override;
   void StartTickSound() override;
-  // Loads the tick sound ahead of its first use ("Звук" ticked).
-  void PrepareTickSound();
+  void PrepareTickSound() override;
 
   void SetMusicFileName(const std::string& path) override;
   void OpenMusic() override;
@@ -31,15 +38,22 @@ class QtServices : public QObject, public Services {
   // Reports the outcome of OpenMusic.
   MusicPlayer& Music() { return music_; }
 
-  std::optional<std::string> ExecuteOpenDialog(std::string_view filter) override;
+  void ShowOpenDialog(std::string_view filter) override;
   void ShowMessage(const std::string& text) override;
+  void CloseMainWindow() override;
+  bool TrayAvailable() override;
 
   std::optional<std::string> ReadSettings() override { return settingsFile_.Load(); }
   void WriteSettings(const std::string& text) override { settingsFile_.Save(text); }
+
+ signals:
+  void openDialogClosed(const std::optional<std::string>& path);  // nothing when cancelled
+  void closeAsked();  // CloseMainWindow, delivered once the asking handler has returned
 
  private:
   QWidget* dialogParent_;
   QSoundEffect* tick_ = nullptr;
   MusicPlayer music_{this};
+  QPointer<QFileDialog> openDialog1_;
   SettingsFile settingsFile_;  // where this user's settings are, found once at start
 };

@@ -16,26 +16,13 @@ int Beside(int place, int by) {
 
 }  // namespace
 
-void ColourSwatchClick(MainWindowModel& m, int column, int row) {
-  if (column < 1 || column > 4 || !IsPaletteIndex(row))
+void ColourSwatchClick(MainWindowModel& m, const ColourSwatch& swatch) {
+  if (swatch.column < 1 || swatch.column > 4 || !IsPaletteIndex(swatch.row))
     throw std::out_of_range("no such swatch in the colour settings window");
-  const ColourGroup group = kColourHeaders[static_cast<std::size_t>(column - 1)].group;
-  IndexOf(m, group) = row;
-  const Picture clicked{row};  // the swatch in row r shows palette swatch r
-  switch (group) {
-    case ColourGroup::TimeDigits:
-      colorsettime(m, clicked);
-      break;
-    case ColourGroup::TimeDots:
-      colorsettimet(m, clicked);
-      break;
-    case ColourGroup::DateDigits:
-      colorsetdate(m, clicked);
-      break;
-    case ColourGroup::DateDots:
-      colorsetdatet(m, clicked);
-      break;
-  }
+  const ColourGroupEntry& group =
+      EntryOf(kColourHeaders[static_cast<std::size_t>(swatch.column - 1)].group);
+  m.*group.index = swatch.row;
+  group.paint(m, Picture{swatch.row});  // the swatch in row r shows palette swatch r
 }
 
 void N4Click(MainWindowModel& m) {

@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "display/faces.h"
+#include "display/layout.h"
 #include "model/main_window_model.h"
 
 // The colour settings window (TForm2): four columns of the twelve palette swatches under
@@ -65,10 +65,10 @@ inline constexpr std::array<ColourSwatch, 48> kColourSwatches = {{
     {"Image10", 12, 1}, {"Image20", 12, 2}, {"Image33", 12, 3}, {"Image45", 12, 4},
 }};
 
-// A swatch of the colour settings window clicked (Image1Click ... Image83Click): the
-// column's palette index becomes `row` and the column's group is painted with swatch
-// `row`. Column 1 to 4, row 1 to 12; anything else throws std::out_of_range.
-void ColourSwatchClick(MainWindowModel& m, int column, int row);
+// A swatch of the colour settings window clicked (Image1Click ... Image83Click): its
+// column's palette index becomes its row, and the column's group is painted with the
+// swatch of that row. Column 1 to 4, row 1 to 12; anything else throws std::out_of_range.
+void ColourSwatchClick(MainWindowModel& m, const ColourSwatch& swatch);
 
 // "Настройки цветов" chosen (its tick already flipped): the colour settings window is
 // shown beside the main window (same Top, Left 180 px less), or closed.

@@ -11,20 +11,6 @@ int HolderCell(ColourGroup group) {
   return kHolderCells[static_cast<std::size_t>(group)];
 }
 
-std::int32_t& IndexOf(MainWindowModel& m, ColourGroup group) {
-  switch (group) {
-    case ColourGroup::TimeDigits:
-      return m.TimeColorIndex;
-    case ColourGroup::TimeDots:
-      return m.TimeDotsColorIndex;
-    case ColourGroup::DateDigits:
-      return m.DateColorIndex;
-    case ColourGroup::DateDots:
-      return m.DateDotsColorIndex;
-  }
-  throw std::out_of_range("no such colour group");
-}
-
 void PaintGroup(MainWindowModel& m, ColourGroup group, Picture source) {
   for (int n : CellsOf(group)) m.Image(n).picture = source;
 }
@@ -46,14 +32,12 @@ void colorsetdatet(MainWindowModel& m, Picture source) {
 }
 
 void StartupColourStep(MainWindowModel& m) {
-  for (ColourGroup group : {ColourGroup::TimeDigits, ColourGroup::TimeDots, ColourGroup::DateDigits,
-                            ColourGroup::DateDots}) {
+  constexpr ColourGroup kGroups[] = {ColourGroup::TimeDigits, ColourGroup::TimeDots,
+                                     ColourGroup::DateDigits, ColourGroup::DateDots};
+  for (ColourGroup group : kGroups) {
     const std::int32_t index = IndexOf(m, group);
     if (IsPaletteIndex(index))
       m.Image(HolderCell(group)).picture = m.Image(PaletteCell(index)).picture;
   }
-  colorsettime(m, m.Image(189).picture);
-  colorsettimet(m, m.Image(190).picture);
-  colorsetdate(m, m.Image(191).picture);
-  colorsetdatet(m, m.Image(192).picture);
+  for (ColourGroup group : kGroups) EntryOf(group).paint(m, m.Image(HolderCell(group)).picture);
 }

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdint>
 
-#include "display/faces.h"
+#include "display/layout.h"
 #include "model/main_window_model.h"
 #include "model/picture.h"
 
@@ -15,15 +15,9 @@ constexpr bool IsPaletteIndex(std::int32_t index) {
 // The hidden palette cell of index 1 to 12 (Image193, Image203, Image204, Image194, ...).
 int PaletteCell(int index);
 
-// The hidden holder cells, one per colour group in ColourGroup order: Image189 (time
-// digits), Image190 (time separators), Image191 (date digits), Image192 (date separators).
-// Only the start-up colour step writes and reads them; their design picture is swatch 1.
-inline constexpr std::array<int, 4> kHolderCells = {189, 190, 191, 192};
+// The hidden holder cell of a colour group (Image189 to Image192). Only the start-up colour
+// step writes and reads them; their design picture is swatch 1.
 int HolderCell(ColourGroup group);
-
-// The program-wide palette index of a colour group: TimeColorIndex, TimeDotsColorIndex,
-// DateColorIndex or DateDotsColorIndex.
-std::int32_t& IndexOf(MainWindowModel& m, ColourGroup group);
 
 // Gives every cell of `group`, in painting order, its own copy of `source`. Visibility,
 // geometry and the index variables stay as they are.
@@ -34,6 +28,28 @@ void colorsettime(MainWindowModel& m, Picture source);   // time digits
 void colorsettimet(MainWindowModel& m, Picture source);  // time separators
 void colorsetdate(MainWindowModel& m, Picture source);   // date digits
 void colorsetdatet(MainWindowModel& m, Picture source);  // date separators
+
+// What belongs to a colour group: its program-wide palette index and its painting method.
+struct ColourGroupEntry {
+  std::int32_t MainWindowModel::*index;  // TimeColorIndex ... DateDotsColorIndex
+  void (*paint)(MainWindowModel&, Picture);
+};
+// In ColourGroup order.
+inline constexpr std::array<ColourGroupEntry, 4> kColourGroups = {{
+    {&MainWindowModel::TimeColorIndex, colorsettime},
+    {&MainWindowModel::TimeDotsColorIndex, colorsettimet},
+    {&MainWindowModel::DateColorIndex, colorsetdate},
+    {&MainWindowModel::DateDotsColorIndex, colorsetdatet},
+}};
+constexpr const ColourGroupEntry& EntryOf(ColourGroup group) {
+  return kColourGroups[static_cast<std::size_t>(group)];
+}
+
+// The program-wide palette index of a colour group: TimeColorIndex, TimeDotsColorIndex,
+// DateColorIndex or DateDotsColorIndex.
+inline std::int32_t& IndexOf(MainWindowModel& m, ColourGroup group) {
+  return m.*EntryOf(group).index;
+}
 
 // The last step of creating the main window: each holder cell whose group's index is 1 to
 // 12 takes that palette cell's picture (otherwise it keeps the one it has), then the four

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "display/faces.h"
+#include "display/layout.h"
 
 namespace {
 
@@ -16,57 +16,38 @@ struct FacePlace {
   int column;
 };
 
-// Column number of the left column of each block digit, in display order. The time face
-// gives each separator three column numbers and stands it at the middle one; the date face
-// gives each separator one column of its own.
-constexpr std::array<int, 6> kTimeDigitColumn = {0, 3, 9, 12, 18, 21};
-constexpr std::array<int, 8> kDateDigitColumn = {0, 3, 7, 10, 14, 17, 20, 23};
-
-// A separator cell of the time face: its column and how far a shrink step moves it up.
-struct TimeSeparator {
-  int cell;
-  int column;
-  int rise;
-};
-constexpr std::array<TimeSeparator, 4> kTimeSeparators = {
-    {{27, 7, 1}, {28, 7, 3}, {55, 16, 1}, {56, 16, 3}}};
-
-// The date face's separator cells, both in row 4.
-constexpr std::array<FacePlace, 2> kDateSeparators = {{{109, 4, 6}, {136, 4, 13}}};
-
 // Image83 to Image87: the cells of rows 0 to 4 in the left column of the first date digit.
 // Each leads its row, whose other cells take its Top.
-constexpr int kDateRowLead = 83;
+constexpr int kDateRowLead = kDateDigitFirst[0];
 constexpr int kRows = 5;
 
-// The cells of some block digits with their rows and columns, digit by digit from the left.
-template <std::size_t N>
-constexpr std::array<FacePlace, N * 13> DigitPlaces(const std::array<int, N>& firsts,
-                                                    const std::array<int, N>& columns) {
-  std::array<FacePlace, N * 13> places{};
+constexpr std::size_t CellsOnFace(Face face) {
+  std::size_t n = 0;
+  for (const BlockDigit& d : kBlockDigits) n += d.face == face ? 13 : 0;
+  for (const SeparatorCell& s : kSeparatorCells) n += s.face == face;
+  return n;
+}
+
+// The cells of a face with their rows and columns: digit by digit from the left, then the
+// separators.
+template <Face face>
+constexpr auto PlacesOn() {
+  std::array<FacePlace, CellsOnFace(face)> places{};
   std::size_t i = 0;
-  for (std::size_t d = 0; d < N; ++d)
-    for (int position = 1; position <= 13; ++position) {
-      const CellPlace p = PlaceOf(position);
-      places[i++] = {firsts[d] + position - 1, p.row, columns[d] + p.column};
-    }
+  for (const BlockDigit& d : kBlockDigits)
+    if (d.face == face)
+      for (int position = 1; position <= 13; ++position) {
+        const CellPlace p = PlaceOf(position);
+        places[i++] = {d.first + position - 1, p.row, d.column + p.column};
+      }
+  for (const SeparatorCell& s : kSeparatorCells)
+    if (s.face == face) places[i++] = {s.cell, s.row, s.column};
   return places;
 }
 
-constexpr auto kTimeDigits = DigitPlaces(kTimeDigitFirst, kTimeDigitColumn);
-
-// All 106 date-face cells: the digit cells, then the two separators.
-constexpr auto kDateCells = [] {
-  const auto digits = DigitPlaces(kDateDigitFirst, kDateDigitColumn);
-  std::array<FacePlace, kDateDigitFirst.size() * 13 + kDateSeparators.size()> cells{};
-  std::size_t i = 0;
-  for (const FacePlace& p : digits) cells[i++] = p;
-  for (const FacePlace& p : kDateSeparators) cells[i++] = p;
-  return cells;
-}();
-
-static_assert(kTimeDigits.size() + kTimeSeparators.size() == 82);
-static_assert(kDateCells.size() == 106);
+constexpr auto kTimeCells = PlacesOn<Face::Time>();
+constexpr auto kDateCells = PlacesOn<Face::Date>();
+static_assert(kTimeCells.size() == 82 && kDateCells.size() == 106);
 
 // The numbers a step changes, widened so that no amount of a step can overflow while the
 // step works; only a result that fits is written back.
@@ -132,17 +113,12 @@ void Commit(Draft& d, MainWindowModel& m) {
 // The time face's part of a step, the same at every counter; sign is -1 to shrink and +1
 // to grow.
 void StepTimeFace(Draft& d, Wide sign) {
-  for (const FacePlace& p : kTimeDigits) d.Image(p.cell).Width += sign;
-  for (const TimeSeparator& s : kTimeSeparators) d.Image(s.cell).Width += sign;
-  for (const FacePlace& p : kTimeDigits) d.Image(p.cell).Height += sign;
-  for (const TimeSeparator& s : kTimeSeparators) d.Image(s.cell).Height += sign;
-  for (int row = 0; row < kRows; ++row)
-    for (const FacePlace& p : kTimeDigits)
-      if (p.row == row) d.Image(p.cell).Top += sign * p.row;
-  for (const FacePlace& p : kTimeDigits) d.Image(p.cell).Left += sign * p.column;
-  for (const TimeSeparator& s : kTimeSeparators) {
-    d.Image(s.cell).Top += sign * s.rise;
-    d.Image(s.cell).Left += sign * s.column;
+  for (const FacePlace& p : kTimeCells) {
+    WideBox& b = d.Image(p.cell);
+    b.Width += sign;
+    b.Height += sign;
+    b.Top += sign * p.row;
+    b.Left += sign * p.column;
   }
 }
 

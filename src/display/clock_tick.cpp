@@ -1,7 +1,7 @@
 #include "display/clock_tick.h"
 
-#include "display/faces.h"
 #include "display/glyphs.h"
+#include "display/layout.h"
 
 namespace {
 

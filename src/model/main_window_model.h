@@ -1,15 +1,29 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "model/cell.h"
 #include "model/timer_flag.h"
 
-// A button or edit box of the control strip along the window's top edge.
+// What kind of control of the strip a StripControl is.
+enum class StripKind { Button, SpeedButton, Edit };
+
+// Which controls of the strip come and go together: the three always there in clock
+// mode, the stopwatch's buttons, the countdown's boxes and buttons, and "--", which marks
+// alarm music that is playing.
+enum class StripGroup { Clock, Stopwatch, Countdown, AlarmStop };
+
+// A button or edit box of the control strip along the window's top edge. Its name, kind,
+// group and place are fixed when the window is designed; the rest changes as it runs.
 struct StripControl {
+  const char* name = "";  // the control's designer name, "Button1" ... "SpeedButton3"
+  StripKind kind = StripKind::Button;
+  StripGroup group = StripGroup::Clock;
   int Left = 0;
   int Top = 0;
   int Width = 17;
@@ -18,7 +32,11 @@ struct StripControl {
   bool Enabled = true;
   std::string Text;  // caption of a button, contents of an edit box
 
-  friend bool operator==(const StripControl&, const StripControl&) = default;
+  friend bool operator==(const StripControl& a, const StripControl& b) {
+    return std::string_view(a.name) == b.name && a.kind == b.kind && a.group == b.group &&
+           a.Left == b.Left && a.Top == b.Top && a.Width == b.Width && a.Height == b.Height &&
+           a.Visible == b.Visible && a.Enabled == b.Enabled && a.Text == b.Text;
+  }
 };
 
 enum class FormStyle { Normal, StayOnTop };
@@ -38,7 +56,7 @@ struct ColourWindowState {
 struct MainWindowModel {
   static constexpr int kCellCount = 204;
 
-  MainWindowModel();  // the strip as designed; the faces are laid by LayDefaultFaces
+  // The strip as designed; the faces are laid by LayDefaultFaces.
 
   // Cell n of the window, Image1 to Image204.
   Cell& Image(int n) {
@@ -57,19 +75,46 @@ struct MainWindowModel {
   FormStyle formStyle = FormStyle::Normal;
   ColourWindowState Form2;  // the colour settings window beside this one
 
-  // The control strip, in keyboard focus order first, then the speed buttons.
-  StripControl Button1;       // "X": close
-  StripControl Button3;       // "-": shrink the display
-  StripControl Button4;       // "+": grow the display
-  StripControl Button2;       // ">": start the stopwatch
-  StripControl Button5;       // "||": pause the stopwatch
-  StripControl Button6;       // "-": reset the stopwatch
-  StripControl Edit1;         // countdown hours
-  StripControl Edit2;         // countdown minutes
-  StripControl Edit3;         // countdown seconds
-  StripControl SpeedButton1;  // music note: choose the alarm music
-  StripControl SpeedButton2;  // ">": start the countdown
-  StripControl SpeedButton3;  // "--": stop the alarm music
+  // The control strip, as designed: name, kind, group, Left, width, caption, shown at
+  // start, enabled. Keyboard focus goes through them in this order; speed buttons take none.
+  using K = StripKind;
+  using G = StripGroup;
+  StripControl Button1{"Button1", K::Button, G::Clock, -1, 0, 17, 17, true, true, "X"};  // close
+  StripControl Button3{"Button3", K::Button, G::Clock, 24, 0, 17, 17, true, true, "-"};  // shrink
+  StripControl Button4{"Button4", K::Button, G::Clock, 40, 0, 17, 17, true, true, "+"};  // grow
+  StripControl Button2{"Button2", K::Button, G::Stopwatch, 64, 0, 17, 17, false, true, ">"};
+  StripControl Button5{"Button5", K::Button, G::Stopwatch, 80, 0, 17, 17, false, true, "||"};
+  StripControl Button6{"Button6", K::Button, G::Stopwatch, 96, 0, 17, 17, false, true, "-"};
+  StripControl Edit1{"Edit1", K::Edit, G::Countdown, 176, 0, 25, 17, false, true, ""};  // hours
+  StripControl Edit2{"Edit2", K::Edit, G::Countdown, 200, 0, 25, 17, false, true, ""};  // minutes
+  StripControl Edit3{"Edit3", K::Edit, G::Countdown, 224, 0, 25, 17, false, true, ""};  // seconds
+  StripControl SpeedButton1{"SpeedButton1",
+                            K::SpeedButton,
+                            G::Countdown,
+                            160,
+                            0,
+                            17,
+                            17,
+                            false,
+                            true,
+                            ""};  // music note: choose the music
+  StripControl SpeedButton2{"SpeedButton2", K::SpeedButton, G::Countdown, 248, 0, 17, 17,
+                            false,          false,          ">"};  // start the countdown
+  StripControl SpeedButton3{"SpeedButton3", K::SpeedButton, G::AlarmStop, 264, 0, 17, 17,
+                            false,          true,           "--"};  // stop the alarm music
+
+  // The twelve controls of the strip in the order above.
+  static constexpr std::size_t kStripSize = 12;
+  std::array<StripControl*, kStripSize> Strip() {
+    return {&Button1, &Button3, &Button4, &Button2,      &Button5,      &Button6,
+            &Edit1,   &Edit2,   &Edit3,   &SpeedButton1, &SpeedButton2, &SpeedButton3};
+  }
+  std::array<const StripControl*, kStripSize> Strip() const {
+    const auto all = const_cast<MainWindowModel*>(this)->Strip();
+    std::array<const StripControl*, kStripSize> out{};
+    std::copy(all.begin(), all.end(), out.begin());
+    return out;
+  }
 
   // Hidden count texts: hours, minutes and seconds last counted.
   std::string Label1;
@@ -93,6 +138,12 @@ struct MainWindowModel {
   TimerFlag Timer3{true};       // clock tick
   bool TrayIconEnabled = true;  // false once the window closes: the icon ignores the mouse
 
+  // The main window shown, or hidden with only the tray icon left.
+  bool Form1Visible = true;
+  // How often the window was asked to come to the front (restored, raised and focused):
+  // the Qt layer does it once for each new value.
+  std::uint32_t Form1BroughtToFront = 0;
+
   // Program-wide integers.
   std::int32_t TimeColorIndex = 1;
   std::int32_t TimeDotsColorIndex = 2;
@@ -108,3 +159,6 @@ struct MainWindowModel {
 // A self-ticking menu item is clicked: its tick flips before its handler runs. "Таймер"
 // and "Секундомер" untick each other; either may be unticked again, which is clock mode.
 void FlipMenuTick(MainWindowModel& m, bool MainWindowModel::*tick);
+
+// Shows or hides every strip control of one group.
+void SetStripGroupVisible(MainWindowModel& m, StripGroup group, bool visible);

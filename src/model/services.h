@@ -33,6 +33,8 @@ class Services {
   // Starts the tick sound SND1 without waiting for it; a sound still playing is cut off.
   // Never fails: without a sound device nothing is heard.
   virtual void StartTickSound() = 0;
+  // Makes the tick sound ready ahead of its first use, so the first tick is not late.
+  virtual void PrepareTickSound() = 0;
 
   // The alarm music player (MediaPlayer1).
   virtual void SetMusicFileName(const std::string& path) = 0;
@@ -46,12 +48,21 @@ class Services {
   virtual long long MusicPosition() = 0;  // ms; above 0 once playing has advanced
   virtual bool MusicFileOpen() = 0;       // a file has been opened and not closed
 
-  // The file-open dialog (OpenDialog1) with a "Caption|*.a;*.b;" filter: the chosen
-  // path, or nothing when cancelled.
-  virtual std::optional<std::string> ExecuteOpenDialog(std::string_view filter) = 0;
+  // Shows the file-open dialog (OpenDialog1) with a "Caption|*.a;*.b;" filter and returns
+  // at once; the user's answer arrives later as OpenDialog1Closed. A dialog still open is
+  // brought to the front instead of opening a second one.
+  virtual void ShowOpenDialog(std::string_view filter) = 0;
 
   // The error box: shows a failure's text to the user and returns without waiting.
   virtual void ShowMessage(const std::string& text) = 0;
+
+  // Closes the main window as its "X" does, once the running handler has returned: the
+  // close runs FormClose, and the program ends when that succeeds.
+  virtual void CloseMainWindow() = 0;
+
+  // Whether a system tray shows the program's icon, so that a hidden window can be
+  // brought back from it.
+  virtual bool TrayAvailable() = 0;
 
   // The settings file "lumora_v3.ini": its whole text, or nothing when there is none.
   virtual std::optional<std::string> ReadSettings() = 0;

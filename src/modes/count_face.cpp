@@ -4,8 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "display/faces.h"
 #include "display/glyphs.h"
+#include "display/layout.h"
 
 namespace {
 

@@ -31,8 +31,11 @@ void PlayAlarm(Services& s) {
 
 }  // namespace
 
-void SpeedButton1Click(MainWindowModel& m, Services& s) {
-  const std::optional<std::string> path = s.ExecuteOpenDialog(kMusicFileFilter);
+void SpeedButton1Click(MainWindowModel& /*m*/, Services& s) {
+  s.ShowOpenDialog(kMusicFileFilter);
+}
+
+void OpenDialog1Closed(MainWindowModel& m, Services& s, const std::optional<std::string>& path) {
   if (!path) return;
   s.SetMusicFileName(*path);
   // The file being opened before, if any, is given up; an alarm waiting for it waits for

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,9 +16,11 @@ inline constexpr std::string_view kMusicFileFilter =
 // sign. Throws std::runtime_error naming the text when it is anything else.
 std::int32_t ReadWholeNumber(const std::string& text);
 
-// The music note pressed: the user picks the alarm music, which starts to open (not to
-// play); ">" is enabled once it has opened.
+// The music note pressed: the file dialog is shown for the user to pick the alarm music.
 void SpeedButton1Click(MainWindowModel& m, Services& s);
+// The file dialog closed: a chosen file starts to open (not to play), and ">" is enabled
+// once it has opened; a cancelled dialog changes nothing.
+void OpenDialog1Closed(MainWindowModel& m, Services& s, const std::optional<std::string>& path);
 // The player has opened the chosen music: ">" can start a countdown, and an alarm that
 // came while the music was being opened plays now.
 void MediaPlayer1Opened(MainWindowModel& m, Services& s);

@@ -24,9 +24,8 @@ void ClockReturn(MainWindowModel& m) {
   m.Timer1.SetEnabled(false);
   m.Timer3.SetEnabled(true);
   if (!m.N6) m.Button2.Enabled = true;
-  for (StripControl* c : {&m.Button2, &m.Button5, &m.Button6, &m.Edit1, &m.Edit2, &m.Edit3,
-                          &m.SpeedButton1, &m.SpeedButton2, &m.SpeedButton3})
-    c->Visible = false;
+  for (StripGroup g : {StripGroup::Stopwatch, StripGroup::Countdown, StripGroup::AlarmStop})
+    SetStripGroupVisible(m, g, false);
 }
 
 bool CountdownEndedWithMusicPlayed(MainWindowModel& m, Services& s) {
@@ -39,42 +38,38 @@ bool CountdownEndedWithMusicPlayed(MainWindowModel& m, Services& s) {
 void N1Click(MainWindowModel& m, Services& s) {
   AlarmStopStep(m, s);
   if (!m.N1) return ClockReturn(m);
-  for (StripControl* c : {&m.Button2, &m.Button5, &m.Button6}) c->Visible = false;
+  SetStripGroupVisible(m, StripGroup::Stopwatch, false);
   m.Timer1.SetEnabled(false);
   ResetCounters(m);
   m.Timer3.SetEnabled(false);
   ZeroTimeFace(m);
-  for (StripControl* c : {&m.SpeedButton1, &m.SpeedButton2, &m.Edit1, &m.Edit2, &m.Edit3})
-    c->Visible = !m.N6;
+  SetStripGroupVisible(m, StripGroup::Countdown, !m.N6);
 }
 
 void N2Click(MainWindowModel& m, Services& s) {
   AlarmStopStep(m, s);
   if (!m.N2) return ClockReturn(m);
-  for (StripControl* c : {&m.SpeedButton1, &m.SpeedButton2, &m.Edit1, &m.Edit2, &m.Edit3})
-    c->Visible = false;
+  SetStripGroupVisible(m, StripGroup::Countdown, false);
   m.Timer2.SetEnabled(false);
   m.Timer3.SetEnabled(false);
   ResetCounters(m);
-  for (StripControl* c : {&m.Button2, &m.Button5, &m.Button6}) c->Visible = !m.N6;
+  SetStripGroupVisible(m, StripGroup::Stopwatch, !m.N6);
   ZeroTimeFace(m);
 }
 
 void N6Click(MainWindowModel& m, Services& s) {
   if (m.N6) {
-    for (StripControl* c :
-         {&m.Button1, &m.Button3, &m.Button4, &m.Button2, &m.Button5, &m.Button6, &m.Edit1,
-          &m.Edit2, &m.Edit3, &m.SpeedButton1, &m.SpeedButton2, &m.SpeedButton3})
-      c->Visible = false;
+    for (StripControl* c : m.Strip()) c->Visible = false;
     return;
   }
-  for (StripControl* c : {&m.Button1, &m.Button3, &m.Button4}) c->Visible = true;
-  if (m.N2)
-    for (StripControl* c : {&m.Button2, &m.Button5, &m.Button6}) c->Visible = true;
-  if (m.N1)
-    for (StripControl* c : {&m.Edit1, &m.Edit2, &m.Edit3, &m.SpeedButton1, &m.SpeedButton2})
-      c->Visible = true;
+  SetStripGroupVisible(m, StripGroup::Clock, true);
+  if (m.N2) SetStripGroupVisible(m, StripGroup::Stopwatch, true);
+  if (m.N1) SetStripGroupVisible(m, StripGroup::Countdown, true);
   if (CountdownEndedWithMusicPlayed(m, s)) m.SpeedButton3.Visible = true;
+}
+
+void N5Click(MainWindowModel& m, Services& s) {
+  if (m.N5) s.PrepareTickSound();
 }
 
 void N12Click(MainWindowModel& m) {

@@ -13,6 +13,10 @@ void N2Click(MainWindowModel& m, Services& s);
 // controls of the current mode again.
 void N6Click(MainWindowModel& m, Services& s);
 
+// "Звук" chosen (its tick already flipped): the ticks play the tick sound while it is
+// ticked, and the sound is made ready the first time.
+void N5Click(MainWindowModel& m, Services& s);
+
 // "Поверх всех окон" chosen (its tick already flipped): the window stays above all
 // others while the item is ticked.
 void N12Click(MainWindowModel& m);

@@ -9,25 +9,6 @@ static_assert(std::is_same_v<std::int32_t, int>, "the program-wide integers are 
 
 namespace {
 
-// Appends Image<first> to Image<last> to the order.
-template <std::size_t N>
-constexpr void AddRange(std::array<int, N>& order, std::size_t& next, int first, int last) {
-  for (int n = first; n <= last; ++n) order[next++] = n;
-}
-
-constexpr std::array<int, kFaceCells> MakeCellOrder() {
-  std::array<int, kFaceCells> order{};
-  std::size_t next = 0;
-  AddRange(order, next, 27, 27);
-  AddRange(order, next, 29, 54);
-  AddRange(order, next, 57, 82);
-  AddRange(order, next, 1, 15);
-  AddRange(order, next, 17, 26);
-  AddRange(order, next, 83, 188);
-  for (int n : {16, 28, 55, 56}) order[next++] = n;
-  return order;
-}
-
 std::vector<SettingsKey> MakeKeys() {
   using M = MainWindowModel;
   std::vector<SettingsKey> keys = {
@@ -41,7 +22,7 @@ std::vector<SettingsKey> MakeKeys() {
                                                             {".Top", &Cell::Top},
                                                             {".Left", &Cell::Left}};
   for (const auto& [suffix, member] : properties)
-    for (int n : kSettingsCellOrder)
+    for (int n : kCellCreationOrder)
       keys.push_back({"Image", "Image" + std::to_string(n) + suffix, CellGeometry{n, member}});
   keys.push_back({"schet4ik", "X", &M::ScaleCounter});
   keys.push_back({"cvet", "1", &M::TimeColorIndex});
@@ -69,8 +50,6 @@ struct Current {
 };
 
 }  // namespace
-
-constexpr std::array<int, kFaceCells> kSettingsCellOrder = MakeCellOrder();
 
 const std::vector<SettingsKey>& SettingsKeys() {
   static const std::vector<SettingsKey> keys = MakeKeys();

@@ -6,16 +6,13 @@
 #include <variant>
 #include <vector>
 
-#include "display/faces.h"
+#include "display/layout.h"
 #include "model/main_window_model.h"
 #include "model/services.h"
 #include "settings/ini_document.h"
 
 // The file name of the settings, also the one named in a failed write's message.
 inline constexpr std::string_view kSettingsFileName = "lumora_v3.ini";
-
-// The 188 face cells in the order the settings file lists them.
-extern const std::array<int, kFaceCells> kSettingsCellOrder;
 
 // One of a cell's four stored properties.
 struct CellGeometry {
@@ -32,7 +29,8 @@ struct SettingsKey {
 };
 
 // The 763 keys in the order they are read and written: the window, then the Height, Width,
-// Top and Left of every cell, then the scale step, the four palette indices and two ticks.
+// Top and Left of every cell (the cells in kCellCreationOrder), then the scale step, the four
+// palette indices and two ticks.
 const std::vector<SettingsKey>& SettingsKeys();
 
 // Takes every value the settings text holds, key by key in the table's order; a missing

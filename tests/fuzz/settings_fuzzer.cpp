@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/faces.h"
+#include "display/layout.h"
 #include "settings/ini_document.h"
 #include "settings/ini_integer.h"
 #include "settings/params.h"

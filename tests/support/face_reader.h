@@ -3,8 +3,8 @@
 #include <span>
 #include <string>
 
-#include "display/faces.h"
 #include "display/glyphs.h"
+#include "display/layout.h"
 #include "model/main_window_model.h"
 
 // Reads the digit a block digit shows from its cells' visibility: '0'-'9', '8' for all

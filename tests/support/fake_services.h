@@ -22,9 +22,9 @@ class FakeServices : public Services {
   long long musicPosition = 0;
   std::optional<std::string> openError;  // the next OpenMusic fails at once with this text
   bool musicOpening = false;             // OpenMusic started and the file is not open yet
-  std::optional<std::string> dialogAnswer;
-  std::string dialogFilter;           // the filter the dialog was last shown with
-  std::vector<std::string> messages;  // texts shown in error boxes
+  std::string dialogFilter;              // the filter the dialog was last shown with
+  std::vector<std::string> messages;     // texts shown in error boxes
+  bool trayAvailable = true;             // a system tray shows the program's icon
 
   // The settings file, kept in memory: its text, or nothing while there is no file.
   std::optional<std::string> settingsText;
@@ -49,6 +49,7 @@ class FakeServices : public Services {
     calls.push_back("tick");
     if (onTickSound) onTickSound();
   }
+  void PrepareTickSound() override { calls.push_back("prepare tick"); }
   void SetMusicFileName(const std::string& path) override {
     calls.push_back("filename " + path);
     musicFileName = path;
@@ -77,12 +78,13 @@ class FakeServices : public Services {
   }
   long long MusicPosition() override { return musicPosition; }
   bool MusicFileOpen() override { return musicOpen; }
-  std::optional<std::string> ExecuteOpenDialog(std::string_view filter) override {
+  void ShowOpenDialog(std::string_view filter) override {
     calls.push_back("dialog");
     dialogFilter = filter;
-    return dialogAnswer;
   }
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
+  void CloseMainWindow() override { calls.push_back("close"); }
+  bool TrayAvailable() override { return trayAvailable; }
   std::optional<std::string> ReadSettings() override {
     ++settingsReads;
     return settingsText;

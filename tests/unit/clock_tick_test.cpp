@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "display/faces.h"
+#include "display/layout.h"
 #include "support/face_reader.h"
 #include "support/fake_services.h"
 

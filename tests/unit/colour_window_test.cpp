@@ -6,9 +6,9 @@
 #include <set>
 #include <string>
 
-#include "app/form_lifecycle.h"
 #include "appearance/palette.h"
-#include "display/faces.h"
+#include "display/layout.h"
+#include "shell/form_lifecycle.h"
 #include "support/fake_services.h"
 
 namespace {
@@ -68,12 +68,12 @@ TEST(ColourSwatchClick, EachSwatchSetsItsColumnsIndexAndPaintsOnlyThatGroup) {
     expected.*column.index = s.row;
     for (int n : CellsOf(column.group)) expected.Image(n).picture = Picture{s.row};
 
-    ColourSwatchClick(m, s.column, s.row);
+    ColourSwatchClick(m, s);
     // Hidden cells painted as well; visibility, geometry, the other groups and indices,
     // the holder cells and the window's tick all as they were.
     EXPECT_EQ(m, expected);
 
-    ColourSwatchClick(m, s.column, s.row);  // the same swatch again changes nothing
+    ColourSwatchClick(m, s);  // the same swatch again changes nothing
     EXPECT_EQ(m, expected);
   }
 }
@@ -83,7 +83,8 @@ TEST(ColourSwatchClick, NoSuchSwatchChangesNothing) {
   for (auto [column, row] : clicks) {
     MainWindowModel m = StartedWith(4);
     const MainWindowModel before = m;
-    EXPECT_THROW(ColourSwatchClick(m, column, row), std::out_of_range) << column << ", " << row;
+    EXPECT_THROW(ColourSwatchClick(m, ColourSwatch{"Image1", row, column}), std::out_of_range)
+        << column << ", " << row;
     EXPECT_EQ(m, before);
   }
 }

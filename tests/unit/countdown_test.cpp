@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "display/faces.h"
+#include "display/layout.h"
 #include "modes/modes.h"
 #include "support/face_reader.h"
 #include "support/fake_services.h"
@@ -34,13 +34,18 @@ TEST(Countdown, ReadsWholeNumbers) {
   }
 }
 
+// The music note pressed and the dialog answered: a path chosen, or nothing (cancelled).
+void ChooseMusic(MainWindowModel& m, FakeServices& s, const std::optional<std::string>& answer) {
+  SpeedButton1Click(m, s);
+  OpenDialog1Closed(m, s, answer);
+}
+
 class CountdownTest : public ::testing::Test {
  protected:
   void SetUp() override {
     m.N1 = true;
     N1Click(m, s);
-    s.dialogAnswer = "/music/alarm.wav";
-    SpeedButton1Click(m, s);
+    ChooseMusic(m, s, "/music/alarm.wav");
     Opened();
     s.calls.clear();
   }
@@ -76,11 +81,12 @@ TEST_F(CountdownTest, ChoosingMusicOpensWithoutPlaying) {
   fresh.N1 = true;
   N1Click(fresh, f);
   EXPECT_FALSE(fresh.SpeedButton2.Enabled);
-  SpeedButton1Click(fresh, f);  // cancelled: nothing changes
+  ChooseMusic(fresh, f, std::nullopt);  // cancelled: nothing changes
   EXPECT_FALSE(fresh.SpeedButton2.Enabled);
   EXPECT_EQ(f.calls, std::vector<std::string>{"dialog"});
-  f.dialogAnswer = "/music/a b.mp3";
   SpeedButton1Click(fresh, f);
+  EXPECT_EQ(f.calls, (std::vector<std::string>{"dialog", "dialog"}));  // nothing opened yet
+  OpenDialog1Closed(fresh, f, "/music/a b.mp3");
   EXPECT_FALSE(fresh.SpeedButton2.Enabled);  // not before the file has opened
   EXPECT_EQ(f.dialogFilter, kMusicFileFilter);
   f.FinishOpening();
@@ -141,10 +147,9 @@ TEST_F(CountdownTest, MusicBeingOpenedMeetsChoicesAndTheAlarmInAnyOrder) {
           m.N1 = true;
           N1Click(m, s);
         } else if (step.rfind("choose ", 0) == 0) {
-          s.dialogAnswer = step.substr(7);
           s.openError.reset();
           if (step == "choose missing") s.openError = "Файл «missing» не найден";
-          SpeedButton1Click(m, s);
+          ChooseMusic(m, s, step.substr(7));
         } else if (step == "opened") {
           Opened();
         } else if (step == "opened?") {  // a report the player never sends after a refusal
@@ -282,7 +287,7 @@ TEST_F(CountdownTest, BadBoxEndsTheStartAndLosesNothing) {
 TEST_F(CountdownTest, FailingOpenAfterAGoodOneLeavesNoFileAndQuietEnds) {
   s.openError = "Неверный формат";
   try {
-    SpeedButton1Click(m, s);
+    ChooseMusic(m, s, "/music/bad.mp3");
     ADD_FAILURE() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Неверный формат");

@@ -1,8 +1,8 @@
-#include "app/form_lifecycle.h"
+#include "shell/form_lifecycle.h"
 
 #include <gtest/gtest.h>
 
-#include "display/faces.h"
+#include "display/layout.h"
 #include "model/timer_flag.h"
 #include "modes/modes.h"
 #include "support/fake_services.h"

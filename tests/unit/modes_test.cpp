@@ -7,7 +7,7 @@
 #include <string>
 
 #include "display/clock_tick.h"
-#include "display/faces.h"
+#include "display/layout.h"
 #include "modes/count_face.h"
 #include "modes/stopwatch.h"
 #include "support/face_reader.h"

@@ -6,7 +6,7 @@
 #include <climits>
 #include <cstdint>
 
-#include "display/faces.h"
+#include "display/layout.h"
 
 namespace {
 

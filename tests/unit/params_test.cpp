@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
 #include <numeric>
 #include <set>
 #include <stdexcept>
@@ -11,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "app/form_lifecycle.h"
 #include "appearance/palette.h"
 #include "appearance/scaling.h"
-#include "display/faces.h"
+#include "display/layout.h"
 #include "settings/ini_document.h"
+#include "shell/form_lifecycle.h"
 #include "support/fake_services.h"
 
 namespace {
@@ -76,7 +77,7 @@ TEST(SettingsKeys, TheTableHas763UniqueKeysInFiveSections) {
   EXPECT_EQ(names.size(), 763u);  // no two keys match each other
 
   // The 188 face cells, each once.
-  std::vector<int> cells(kSettingsCellOrder.begin(), kSettingsCellOrder.end());
+  std::vector<int> cells(kCellCreationOrder.begin(), kCellCreationOrder.end());
   std::sort(cells.begin(), cells.end());
   std::vector<int> faceCells(188);
   std::iota(faceCells.begin(), faceCells.end(), 1);
@@ -180,70 +181,79 @@ TEST(WriteParams, EveryKeyReadsBackIntoItsOwnTarget) {
   EXPECT_FALSE(read.N12);
 }
 
+// The design layout with every face cell one pixel further right and one narrower, written
+// out without the line of Image40's width.
+std::string FileWithoutOneCellKey(MainWindowModel& moved) {
+  moved = DefaultMainWindow();
+  for (int n = 1; n <= 188; ++n) {
+    moved.Image(n).Left += 1;
+    moved.Image(n).Width -= 1;
+  }
+  std::string text = WriteParamsToText(moved, "", "\n");
+  const std::string line = "Image40.Width=32\n";
+  text.erase(text.find(line), line.size());
+  return text;
+}
+
 TEST(ReadParams, EdgeCasesOfTheFile) {
   const MainWindowModel design = DefaultMainWindow();
-  {
-    SCOPED_TRACE("only cvet/3");
+  MainWindowModel moved;
+  struct Case {
+    const char* what;
+    std::string file;
+    std::function<void(const MainWindowModel&)> started;  // checks the window at start
+    std::function<void(const std::string&)> closed;       // checks the file the close wrote
+  };
+  const Case cases[] = {
+      {"only cvet/3", "[cvet]\n3=7\n",
+       [&](const MainWindowModel& m) {
+         MainWindowModel expected = design;
+         expected.DateColorIndex = 7;
+         EXPECT_TRUE(m == ColoursApplied(expected));
+       },
+       [](const std::string& written) {
+         const IniDocument file(written);
+         for (const SettingsKey& k : SettingsKeys())
+           EXPECT_TRUE(file.Get(k.section, k.key)) << k.section << "/" << k.key;
+         EXPECT_TRUE(written.starts_with("[cvet]\n3=7\n1=1\n2=2\n4=9\n[FORM1]\n"));
+       }},
+      {"bt=2", "[setting]\nbt=2\n",
+       [](const MainWindowModel& m) {
+         EXPECT_TRUE(m.N6);
+         EXPECT_FALSE(m.Button1.Visible);  // N6Click ran at start-up
+       },
+       [](const std::string& written) {
+         EXPECT_EQ(IniDocument(written).Get("setting", "bt"), "1");
+       }},
+      {"X=abc", "[schet4ik]\nX=abc\n",
+       [](const MainWindowModel& m) { EXPECT_EQ(m.ScaleCounter, 22); },
+       [](const std::string& written) { EXPECT_TRUE(written.starts_with("[schet4ik]\nX=22\n")); }},
+      {"Form1Top=0x10", "[FORM1]\nForm1Top=0x10\n",
+       [](const MainWindowModel& m) { EXPECT_EQ(m.Top, 16); },
+       [](const std::string& written) {
+         EXPECT_TRUE(written.starts_with("[FORM1]\nForm1Top=16\nForm1Left=311\n"));
+       }},
+      {"a missing cell key", FileWithoutOneCellKey(moved),
+       [&](const MainWindowModel& m) {
+         EXPECT_EQ(m.Image(40).Width, 33);
+         EXPECT_EQ(m.Image(40).Left, moved.Image(40).Left);
+         EXPECT_EQ(m.Image(41).Width, 32);
+         MainWindowModel expected = moved;
+         expected.Image(40).Width = 33;
+         EXPECT_TRUE(m == ColoursApplied(expected));
+       },
+       [](const std::string& written) {
+         EXPECT_EQ(IniDocument(written).Get("Image", "Image40.Width"), "33");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     FakeServices s;
-    s.settingsText = "[cvet]\n3=7\n";
+    s.settingsText = c.file;
     MainWindowModel m = Started(s);
-    MainWindowModel expected = design;
-    expected.DateColorIndex = 7;
-    EXPECT_TRUE(m == ColoursApplied(expected));
+    c.started(m);
     FormClose(m, s);
-    const IniDocument file(*s.settingsText);
-    for (const SettingsKey& k : SettingsKeys())
-      EXPECT_TRUE(file.Get(k.section, k.key)) << k.section << "/" << k.key;
-    EXPECT_TRUE(s.settingsText->starts_with("[cvet]\n3=7\n1=1\n2=2\n4=9\n[FORM1]\n"));
-  }
-  {
-    SCOPED_TRACE("bt=2");
-    FakeServices s;
-    s.settingsText = "[setting]\nbt=2\n";
-    MainWindowModel m = Started(s);
-    EXPECT_TRUE(m.N6);
-    EXPECT_FALSE(m.Button1.Visible);  // N6Click ran at start-up
-    FormClose(m, s);
-    EXPECT_EQ(IniDocument(*s.settingsText).Get("setting", "bt"), "1");
-  }
-  {
-    SCOPED_TRACE("X=abc");
-    FakeServices s;
-    s.settingsText = "[schet4ik]\nX=abc\n";
-    MainWindowModel m = Started(s);
-    EXPECT_EQ(m.ScaleCounter, 22);
-    FormClose(m, s);
-    EXPECT_TRUE(s.settingsText->starts_with("[schet4ik]\nX=22\n"));
-  }
-  {
-    SCOPED_TRACE("Form1Top=0x10");
-    FakeServices s;
-    s.settingsText = "[FORM1]\nForm1Top=0x10\n";
-    MainWindowModel m = Started(s);
-    EXPECT_EQ(m.Top, 16);
-    FormClose(m, s);
-    EXPECT_TRUE(s.settingsText->starts_with("[FORM1]\nForm1Top=16\nForm1Left=311\n"));
-  }
-  {
-    SCOPED_TRACE("a missing cell key");
-    MainWindowModel moved = design;
-    for (int n = 1; n <= 188; ++n) {
-      moved.Image(n).Left += 1;
-      moved.Image(n).Width -= 1;
-    }
-    std::string text = WriteParamsToText(moved, "", "\n");
-    const std::string line = "Image40.Width=32\n";
-    ASSERT_NE(text.find(line), std::string::npos);
-    text.erase(text.find(line), line.size());
-    FakeServices s;
-    s.settingsText = text;
-    const MainWindowModel m = Started(s);
-    EXPECT_EQ(m.Image(40).Width, 33);
-    EXPECT_EQ(m.Image(40).Left, moved.Image(40).Left);
-    EXPECT_EQ(m.Image(41).Width, 32);
-    MainWindowModel expected = moved;
-    expected.Image(40).Width = 33;
-    EXPECT_TRUE(m == ColoursApplied(expected));
+    c.closed(*s.settingsText);
   }
 }
 

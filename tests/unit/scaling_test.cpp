@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "display/faces.h"
+#include "display/layout.h"
 
 namespace {
 

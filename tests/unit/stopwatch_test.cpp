@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "display/clock_tick.h"
-#include "display/faces.h"
+#include "display/layout.h"
 #include "modes/count_face.h"
 #include "modes/modes.h"
 #include "support/face_reader.h"

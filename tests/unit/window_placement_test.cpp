@@ -1,4 +1,4 @@
-#include "settings/window_placement.h"
+#include "display/window_placement.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +9,14 @@ namespace {
 
 struct PlacementCase {
   const char* what;
-  ScreenRect window;
-  std::vector<ScreenRect> screens;
+  Rect window;
+  std::vector<Rect> screens;
   ScreenPoint placed;
 };
 
 // Two screens side by side: 1920 x 1080 on the left, 1280 x 1024 on the right.
-const std::vector<ScreenRect> kTwo = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
-const std::vector<ScreenRect> kOne = {{0, 0, 1920, 1080}};
+const std::vector<Rect> kTwo = {{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+const std::vector<Rect> kOne = {{0, 0, 1920, 1080}};
 
 TEST(PlaceOnScreens, KeepsAReachableWindowAndBringsALostOneBack) {
   const PlacementCase cases[] = {

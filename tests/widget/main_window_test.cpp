@@ -1,7 +1,6 @@
-#include "app/main_window.h"
-
 #include <QAction>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +11,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "app/controller.h"
 #include "app/message_box.h"
 #include "support/face_reader.h"
 
@@ -47,7 +47,8 @@ class MainWindowTest : public QObject {
   }
 
   void menuHasEveryItemInOrder() {
-    TForm1 form;
+    Controller c;
+    TForm1& form = c.Form1();
     const QStringList expected = {
         QStringLiteral("N1 \"Таймер\" [tick]"),
         QStringLiteral("N2 \"Секундомер\" [tick]"),
@@ -64,30 +65,32 @@ class MainWindowTest : public QObject {
     };
     QCOMPARE(Describe(form.PopupMenu1()), expected);
     for (const char* name : {"N1", "N2", "N4", "N5", "N6", "N12"})
-      QVERIFY2(!form.MenuItem(name)->isChecked(), name);
+      QVERIFY2(!form.MenuAction(name)->isChecked(), name);
   }
 
   void selfTickingItemsFlipTheirTickIntoTheModel() {
-    TForm1 form;
+    Controller c;
+    TForm1& form = c.Form1();
     struct Item {
       const char* name;
       bool MainWindowModel::*tick;
     };
     for (Item item : {Item{"N4", &MainWindowModel::N4}, Item{"N5", &MainWindowModel::N5},
                       Item{"N6", &MainWindowModel::N6}, Item{"N12", &MainWindowModel::N12}}) {
-      form.MenuItem(item.name)->trigger();
-      QVERIFY2(form.model().*item.tick, item.name);
-      QVERIFY2(form.MenuItem(item.name)->isChecked(), item.name);
-      form.MenuItem(item.name)->trigger();
-      QVERIFY2(!(form.model().*item.tick), item.name);
+      form.MenuAction(item.name)->trigger();
+      QVERIFY2(c.model().*item.tick, item.name);
+      QVERIFY2(form.MenuAction(item.name)->isChecked(), item.name);
+      form.MenuAction(item.name)->trigger();
+      QVERIFY2(!(c.model().*item.tick), item.name);
     }
   }
 
   void timerAndStopwatchAreAnExclusiveOptionalPair() {
-    TForm1 form;
-    QAction* n1 = form.MenuItem("N1");
-    QAction* n2 = form.MenuItem("N2");
-    auto ticks = [&] { return std::make_pair(form.model().N1, form.model().N2); };
+    Controller c;
+    TForm1& form = c.Form1();
+    QAction* n1 = form.MenuAction("N1");
+    QAction* n2 = form.MenuAction("N2");
+    auto ticks = [&] { return std::make_pair(c.model().N1, c.model().N2); };
     n1->trigger();
     QCOMPARE(ticks(), std::make_pair(true, false));
     n2->trigger();  // ticking the other unticks the first silently
@@ -99,28 +102,31 @@ class MainWindowTest : public QObject {
   }
 
   void stayOnTopFollowsItsTick() {
-    TForm1 form;
-    form.show();
+    Controller c;
+    TForm1& form = c.Form1();
+    c.Start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QPoint before = form.pos();
-    form.MenuItem("N12")->trigger();
+    form.MenuAction("N12")->trigger();
     QVERIFY(form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
-    form.MenuItem("N12")->trigger();
+    form.MenuAction("N12")->trigger();
     QVERIFY(!form.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(form.pos(), before);
   }
 
   void modelFollowsTheWindowsPlace() {
-    TForm1 form;
-    form.show();
+    Controller c;
+    TForm1& form = c.Form1();
+    c.Start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.move(400, 250);  // as a drag leaves it
-    QTRY_COMPARE(std::make_pair(form.model().Left, form.model().Top), std::make_pair(400, 250));
+    QTRY_COMPARE(std::make_pair(c.model().Left, c.model().Top), std::make_pair(400, 250));
   }
 
   void stripControlsStandAtTheirPlaces() {
-    TForm1 form;
-    form.show();
+    Controller c;
+    TForm1& form = c.Form1();
+    c.Start();
     struct Expected {
       const char* name;
       QRect rect;
@@ -158,16 +164,16 @@ class MainWindowTest : public QObject {
   }
 
   void clockTickDrawsTheCurrentTime() {
-    TForm1 form;
-    QCOMPARE(TimeFace(form.model()), std::string("88 88 88"));
+    Controller c;
+    QCOMPARE(TimeFace(c.model()), std::string("88 88 88"));
     // The first tick comes just after the next wall-clock second.
-    QTRY_VERIFY_WITH_TIMEOUT(TimeFace(form.model()) != "88 88 88", 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(TimeFace(c.model()) != "88 88 88", 3000);
     const QTime now = QTime::currentTime();
-    const std::string face = TimeFace(form.model());
+    const std::string face = TimeFace(c.model());
     const std::string expected = now.toString(QStringLiteral("HH mm ss")).toStdString();
     const std::string previous = now.addSecs(-1).toString(QStringLiteral("HH mm ss")).toStdString();
     QVERIFY2(face == expected || face == previous, face.c_str());
-    QCOMPARE(DateFace(form.model()),
+    QCOMPARE(DateFace(c.model()),
              QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")).toStdString());
   }
 
@@ -175,8 +181,9 @@ class MainWindowTest : public QObject {
     // Offscreen there is no system tray: a window with no taskbar entry that hid itself
     // could never be brought back.
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
-    TForm1 form;
-    form.show();
+    Controller c;
+    TForm1& form = c.Form1();
+    c.Start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.showMinimized();
     QTest::qWait(100);
@@ -186,16 +193,17 @@ class MainWindowTest : public QObject {
   // A failure reaches the user in the error box (the test answers it beforehand), and the
   // player's report of a file it could not open is such a failure.
   void aFailureIsShownInTheErrorBox() {
-    TForm1 form;
-    form.show();
+    Controller c;
+    c.Start();
     MessageBox::SetNextAnswer(QMessageBox::Ok);
-    emit form.findChild<MusicPlayer*>()->openFailed(QStringLiteral("Неверный формат"));
+    emit c.services().Music().openFailed(QStringLiteral("Неверный формат"));
     QTRY_COMPARE(MessageBox::LastText(), QStringLiteral("Неверный формат"));
-    QVERIFY(!form.model().SpeedButton2.Enabled);
+    QVERIFY(!c.model().SpeedButton2.Enabled);
   }
 
   void theErrorBoxCopiesItsTextOnCtrlC() {
-    TForm1 form;
+    Controller c;
+    TForm1& form = c.Form1();
     MessageBox::Critical(&form, QStringLiteral("Unable to write to lumora_v3.ini"));
     auto* box = form.findChild<QMessageBox*>();
     QVERIFY(box);
@@ -210,13 +218,49 @@ class MainWindowTest : public QObject {
     box->close();
   }
 
+  // A swatch click in the colour settings window reaches the main window's cells.
+  void aSwatchClickRecoloursItsGroup() {
+    Controller c;
+    c.Start();
+    c.Form1().MenuAction("N4")->trigger();
+    QVERIFY(c.Form2().isVisible());
+    auto* swatch = c.Form2().findChild<QWidget*>(QStringLiteral("Image10"));  // row 12, time
+    QVERIFY(swatch);
+    QTest::mouseClick(swatch, Qt::LeftButton);
+    QCOMPARE(c.model().TimeColorIndex, 12);
+    QCOMPARE(c.model().Image(1).picture.swatch, 12);
+    QCOMPARE(c.model().Image(83).picture.swatch, 3);  // the date keeps its own
+  }
+
+  // The file dialog opens without an event loop of its own: the clock goes on while it is
+  // open, a second press brings the same dialog forward, and a cancel changes nothing.
+  void theMusicDialogDoesNotStopTheClock() {
+    Controller c;
+    c.Start();
+    c.Form1().MenuAction("N1")->trigger();
+    auto* note = c.Form1().findChild<QToolButton*>(QStringLiteral("SpeedButton1"));
+    QTest::mouseClick(note, Qt::LeftButton);
+    QList<QFileDialog*> dialogs = c.Form1().findChildren<QFileDialog*>();
+    QCOMPARE(dialogs.size(), 1);
+    QVERIFY(dialogs[0]->isVisible());
+    QCOMPARE(dialogs[0]->nameFilters(),
+             QStringList{QStringLiteral("Музыкальные файлы (*.AC3 *.AAC *.MIDI *.MP1 *.MP2 *.MP3 "
+                                        "*.MP4 *.WAV *.WMA)")});
+    QTest::mouseClick(note, Qt::LeftButton);
+    QCOMPARE(c.Form1().findChildren<QFileDialog*>().size(), 1);
+    dialogs[0]->reject();
+    QVERIFY(!c.model().MusicOpening);
+    QVERIFY(!c.model().SpeedButton2.Enabled);
+  }
+
   void closeButtonEndsTheWindow() {
-    TForm1 form;
-    form.show();
-    QVERIFY(form.model().TrayIconEnabled);
+    Controller c;
+    TForm1& form = c.Form1();
+    c.Start();
+    QVERIFY(c.model().TrayIconEnabled);
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
-    QVERIFY(!form.isVisible());
-    QVERIFY(!form.model().TrayIconEnabled);
+    QTRY_VERIFY(!form.isVisible());  // once the click's handler has returned
+    QVERIFY(!c.model().TrayIconEnabled);
   }
 };
 

@@ -1,4 +1,4 @@
-#include "appearance/swatch_pictures.h"
+#include "app/swatch_pictures.h"
 
 #include <QString>
 

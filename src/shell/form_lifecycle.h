@@ -3,6 +3,8 @@
 #include "model/main_window_model.h"
 #include "model/services.h"
 
+// The main window's life: created, closed, and the two ways the user closes it.
+
 // The main window is being created: defaults, then the stored settings, then the stored
 // ticks re-applied, then the colour groups painted. The taskbar entry is hidden by the
 // window itself each time it is shown.
@@ -12,3 +14,9 @@ void FormCreate(MainWindowModel& m, Services& s);
 // failed write throws before anything else changes, so the window stays open and the next
 // close tries again.
 void FormClose(MainWindowModel& m, Services& s);
+
+// "X" pressed: the main window closes.
+void Button1Click(MainWindowModel& m, Services& s);
+
+// "Выход" chosen: the main window closes.
+void N8Click(MainWindowModel& m, Services& s);

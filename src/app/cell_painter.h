@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <span>
 
+#include "display/window_shape.h"
 #include "model/cell.h"
 
 class QPainter;
@@ -39,13 +40,10 @@ class CellPainter {
   QHash<Key, QPixmap> pixmaps_;
 };
 
-// The largest window side the window system takes (X11 sizes are 16-bit).
-inline constexpr int kLargestWindowSide = 32767;
-
-// The part of a cell that can ever be seen: a window is at most 32,767 pixels a side, so
-// the rest of a cell that reaches beyond (only a hand-edited settings file makes one) is
-// cut off. Empty for a cell of no width or height.
-QRect SeenPartOf(const Cell& cell);
+// A rectangle of the core as Qt's.
+inline QRect ToQRect(const Rect& r) {
+  return QRect(r.left, r.top, r.width, r.height);
+}
 
 // A picture with a one-pixel border stretched to `size`: the border stays one crisp line
 // (or as many whole pixels as the stretch gives it), the inside is scaled smoothly.

@@ -2,15 +2,7 @@
 
 #include <span>
 
-// A rectangle in screen pixels.
-struct ScreenRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-
-  friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
-};
+#include "display/window_shape.h"
 
 struct ScreenPoint {
   int left = 0;
@@ -27,4 +19,4 @@ struct ScreenPoint {
 // its top left corner, where the control strip lies, at the screen's. Screens without
 // area are ignored; with none left the window stays. A window without area counts as one
 // pixel at its top left corner.
-ScreenPoint PlaceOnScreens(const ScreenRect& window, std::span<const ScreenRect> screens);
+ScreenPoint PlaceOnScreens(const Rect& window, std::span<const Rect> screens);

@@ -1,4 +1,4 @@
-#include "app/form_lifecycle.h"
+#include "shell/form_lifecycle.h"
 
 #include "appearance/palette.h"
 #include "modes/modes.h"
@@ -20,4 +20,12 @@ void FormCreate(MainWindowModel& m, Services& s) {
 void FormClose(MainWindowModel& m, Services& s) {
   WriteParams(m, s);  // a failed write throws here: the window stays open
   m.TrayIconEnabled = false;
+}
+
+void Button1Click(MainWindowModel& /*m*/, Services& s) {
+  s.CloseMainWindow();
+}
+
+void N8Click(MainWindowModel& /*m*/, Services& s) {
+  s.CloseMainWindow();
 }

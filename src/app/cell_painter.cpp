@@ -1,4 +1,4 @@
-#include "display/cell_painter.h"
+#include "app/cell_painter.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -14,17 +14,6 @@ constexpr int kLargestCachedSide = 2048;
 constexpr int kMostCachedPixmaps = 96;
 
 }  // namespace
-
-QRect SeenPartOf(const Cell& c) {
-  if (c.Width <= 0 || c.Height <= 0) return {};
-  const long long left = std::max<long long>(c.Left, -1);
-  const long long top = std::max<long long>(c.Top, -1);
-  const long long right = std::min<long long>(0LL + c.Left + c.Width, kLargestWindowSide + 1LL);
-  const long long bottom = std::min<long long>(0LL + c.Top + c.Height, kLargestWindowSide + 1LL);
-  if (right <= left || bottom <= top) return {};
-  return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
-               static_cast<int>(bottom - top));
-}
 
 QImage StretchPicture(const QImage& picture, QSize size) {
   const QImage src = picture.convertToFormat(QImage::Format_RGB32);
@@ -69,7 +58,7 @@ const QPixmap& CellPainter::PixmapFor(int swatch, QSize deviceSize, qreal ratio)
 void CellPainter::Paint(QPainter& painter, std::span<const Cell> cells, const QRegion& dirty) {
   const qreal ratio = painter.device()->devicePixelRatioF();
   for (const Cell& c : cells) {
-    const QRect seen = SeenPartOf(c);
+    const QRect seen = ToQRect(SeenPartOf(c));
     if (seen.isEmpty() || !dirty.intersects(seen)) continue;
     const QSize device(static_cast<int>(std::lround(c.Width * ratio)),
                        static_cast<int>(std::lround(c.Height * ratio)));

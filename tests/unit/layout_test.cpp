@@ -1,4 +1,4 @@
-#include "display/faces.h"
+#include "display/layout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "settings/window_placement.h"
+#include "display/window_placement.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -11,7 +11,7 @@ struct Box {
   std::int64_t left, top, right, bottom;
 };
 
-Box BoxOf(const ScreenRect& r) {
+Box BoxOf(const Rect& r) {
   return {r.left, r.top, std::int64_t{r.left} + std::max(r.width, 1),
           std::int64_t{r.top} + std::max(r.height, 1)};
 }
@@ -35,11 +35,11 @@ std::int64_t Fit(std::int64_t start, std::int64_t size, std::int64_t from, std::
 
 }  // namespace
 
-ScreenPoint PlaceOnScreens(const ScreenRect& window, std::span<const ScreenRect> screens) {
+ScreenPoint PlaceOnScreens(const Rect& window, std::span<const Rect> screens) {
   const Box w = BoxOf(window);
-  const ScreenRect* nearest = nullptr;
+  const Rect* nearest = nullptr;
   double nearestDistance = std::numeric_limits<double>::infinity();
-  for (const ScreenRect& screen : screens) {
+  for (const Rect& screen : screens) {
     if (screen.width <= 0 || screen.height <= 0) continue;
     const Box s = BoxOf(screen);
     if (Overlap(w, s)) return {window.left, window.top};

@@ -1,0 +1,199 @@
+#include "app/controller.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <vector>
+
+#include "appearance/colour_window.h"
+#include "display/layout.h"
+#include "display/window_placement.h"
+#include "modes/countdown.h"
+#include "modes/stopwatch.h"
+#include "shell/controls.h"
+#include "shell/form_lifecycle.h"
+#include "shell/run_handler.h"
+#include "shell/tray.h"
+
+namespace {
+
+QIcon ProgramIcon() {
+  QIcon icon;
+  for (int size : {16, 32, 48, 64, 128, 256})
+    icon.addFile(QStringLiteral(":/icon/lumora-%1.png").arg(size), QSize(size, size));
+  return icon;
+}
+
+}  // namespace
+
+Controller::Controller() : model_(DefaultMainWindow()) {
+  form1_ = std::make_unique<TForm1>(model_);
+  form1_->setWindowIcon(ProgramIcon());
+  form2_ = std::make_unique<TForm2>(form1_->windowIcon());  // hidden until "Настройки цветов"
+  services_ = std::make_unique<QtServices>(form1_.get());
+  tray_ = new QSystemTrayIcon(form1_->windowIcon(), this);
+  tray_->setToolTip(QStringLiteral("Lumora"));
+  tray_->setContextMenu(form1_->PopupMenu1());
+
+  // Counting ticks keep a 1000 ms rhythm from their start; the clock tick is re-armed
+  // after each tick for just after the next wall-clock second.
+  for (QTimer& t : timers_) t.setTimerType(Qt::PreciseTimer);
+  Connect();
+
+  Run(FormCreate);
+  KeepOnAScreen();
+  form1_->LetWindowSystemRepaint();
+}
+
+Controller::~Controller() {
+  delete tray_;  // before the menu it shows goes with the main window
+}
+
+void Controller::Start() {
+  started_ = true;
+  form1_->SyncVisibility(false);
+  tray_->show();
+}
+
+void Controller::Connect() {
+  MainWindowModel& m = model_;
+  Services& s = *services_;
+  connect(&timers_[0], &QTimer::timeout, this, [this] {
+    Run(Timer1Timer);
+    timing_.Count("stopwatch-tick", model_.ElapsedSeconds, model_.RemainingSeconds);
+  });
+  connect(&timers_[1], &QTimer::timeout, this, [this] {
+    Run(Timer2Timer);
+    timing_.Count("countdown-tick", model_.ElapsedSeconds, model_.RemainingSeconds);
+  });
+  connect(&timers_[2], &QTimer::timeout, this, &Controller::ClockTick);
+
+  // The main window.
+  connect(form1_.get(), &TForm1::menuChosen, this,
+          [this, &m, &s](const MenuItem* item) { Run([&] { ChooseMenuItem(m, s, *item); }); });
+  connect(form1_.get(), &TForm1::stripClicked, this,
+          [this, &m, &s](std::size_t i) { Run([&] { StripClick(m, s, i); }); });
+  connect(form1_.get(), &TForm1::stripEdited, this,
+          [&m](std::size_t i, const QString& text) { m.Strip()[i]->Text = text.toStdString(); });
+  // The model follows the window's place, so a tick during a drag leaves it where it is.
+  connect(form1_.get(), &TForm1::placeChanged, this, [&m](QPoint p) {
+    m.Left = p.x();
+    m.Top = p.y();
+  });
+  connect(form1_.get(), &FramelessWindow::moved, this,
+          [this, &m] { Run([&] { Form1Dragged(m); }); });
+  connect(form1_.get(), &TForm1::closeRequested, this, &Controller::Close);
+  connect(form1_.get(), &TForm1::minimized, this, [this] { Run(ApplicationMinimize); });
+
+  // The colour settings window.
+  connect(form2_.get(), &TForm2::swatchClicked, this,
+          [this, &m](const ColourSwatch* swatch) { Run([&] { ColourSwatchClick(m, *swatch); }); });
+  connect(form2_.get(), &TForm2::placeChanged, this, [&m](QPoint p) {
+    m.Form2.Left = p.x();
+    m.Form2.Top = p.y();
+  });
+  connect(form2_.get(), &FramelessWindow::moved, this,
+          [this, &m] { Run([&] { Form2Dragged(m); }); });
+  connect(form2_.get(), &TForm2::closed, this, [this, &m] { Run([&] { ColourFormClose(m); }); });
+
+  // The platform's answers.
+  connect(services_.get(), &QtServices::closeAsked, this, &Controller::Close);
+  connect(services_.get(), &QtServices::openDialogClosed, this,
+          [this, &m, &s](const std::optional<std::string>& path) {
+            Run([&] { OpenDialog1Closed(m, s, path); });
+          });
+  connect(&services_->Music(), &MusicPlayer::opened, this, [this] { Run(MediaPlayer1Opened); });
+  connect(&services_->Music(), &MusicPlayer::openFailed, this, [this, &m](const QString& message) {
+    Run([&] { MediaPlayer1OpenFailed(m, message.toStdString()); });
+  });
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    if (r == QSystemTrayIcon::Trigger) Run(CoolTrayIcon1Click);
+  });
+}
+
+void Controller::KeepOnAScreen() {
+  std::vector<Rect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect g = screen->geometry();
+    screens.push_back({g.x(), g.y(), g.width(), g.height()});
+  }
+  const ScreenPoint place =
+      PlaceOnScreens({model_.Left, model_.Top, form1_->width(), form1_->height()}, screens);
+  if (place.left == model_.Left && place.top == model_.Top) return;
+  Run([&] {
+    model_.Left = place.left;
+    model_.Top = place.top;
+  });
+}
+
+// ---------------------------------------------------------------------------------------
+// Handlers.
+
+bool Controller::Run(const std::function<void()>& handler, Changes changes) {
+  const bool done = RunHandler(*services_, handler);
+  Sync(done ? changes : Changes::Anything);  // what changed before a failure stands
+  return done;
+}
+
+bool Controller::Run(void (*handler)(MainWindowModel&, Services&)) {
+  return Run([this, handler] { handler(model_, *services_); });
+}
+
+bool Controller::Close() {
+  if (closed_) return true;
+  if (!Run(FormClose)) return false;  // the settings could not be written: the window stays
+  closed_ = true;
+  tray_->hide();
+  form2_->hide();
+  form1_->hide();
+  QCoreApplication::quit();
+  return true;
+}
+
+void Controller::ClockTick() {
+  const std::optional<LocalDateTime> shownBefore = clockRhythm_.Shown();
+  int delay = 1000;
+  // The clock tick only lights and darkens cells of the faces.
+  Run([&] { delay = clockRhythm_.Fire(model_, *services_); }, Changes::CellVisibility);
+  if (clockRhythm_.Shown() != shownBefore) timing_.ClockShown(clockRhythm_.Shown()->epochMs / 1000);
+  if (model_.Timer3.Enabled()) timers_[2].start(delay);
+}
+
+// ---------------------------------------------------------------------------------------
+// The model to the screen.
+
+void Controller::Sync(Changes changes) {
+  if (changes == Changes::Anything) {
+    form1_->SyncParts();
+    form2_->Sync(model_.Form2);
+    SyncTimers();
+    const bool toFront = model_.Form1BroughtToFront != broughtToFrontSeen_;
+    broughtToFrontSeen_ = model_.Form1BroughtToFront;
+    if (started_ && !closed_) form1_->SyncVisibility(toFront);
+  }
+  // Every cell is drawn, lit or not; the shape shows the lit ones, so a clock tick changes
+  // the shape and nothing else (the window system draws what comes into sight).
+  form1_->SyncShape();
+}
+
+void Controller::SyncTimers() {
+  const std::array<TimerCommand, 3> commands = timerPlan_.Follow(model_, *services_);
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    QTimer& timer = timers_[i];
+    switch (commands[i].kind) {
+      case TimerCommand::Kind::Keep:
+        break;
+      case TimerCommand::Kind::Stop:
+        timer.stop();
+        break;
+      case TimerCommand::Kind::Start:
+        timer.setSingleShot(commands[i].singleShot);
+        timer.start(commands[i].delayMs);
+        if (i < 2)
+          timing_.Count(i == 0 ? "stopwatch-start" : "countdown-start", model_.ElapsedSeconds,
+                        model_.RemainingSeconds);
+        break;
+    }
+  }
+}

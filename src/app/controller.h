@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "app/colour_settings_window.h"
+#include "app/main_window.h"
+#include "app/qt_services.h"
+#include "app/timing_log.h"
+#include "display/clock_tick.h"
+#include "model/main_window_model.h"
+#include "shell/timers.h"
+
+class QSystemTrayIcon;
+
+// The program's one controller: it owns the model, the platform services and the timers,
+// runs every handler on the model and then brings both windows up to date. The two windows
+// are its views: each tells it what the user did, and draws what the model says.
+class Controller : public QObject {
+  Q_OBJECT
+
+ public:
+  Controller();  // makes both windows (the colour settings window hidden) and runs FormCreate
+  ~Controller() override;
+
+  // Shows the main window and the tray icon.
+  void Start();
+
+  const MainWindowModel& model() const { return model_; }
+  TForm1& Form1() { return *form1_; }
+  TForm2& Form2() { return *form2_; }
+  QtServices& services() { return *services_; }
+
+  // What a handler may change: anything, or (the clock tick) only which cells are lit.
+  enum class Changes { Anything, CellVisibility };
+  // Runs a handler on the model, shows a failure's text in the error box, then brings
+  // both windows up to date with the model. False when the handler failed.
+  bool Run(const std::function<void()>& handler, Changes changes = Changes::Anything);
+  bool Run(void (*handler)(MainWindowModel&, Services&));
+
+  // Closes the main window as its "X" does: FormClose, and when the settings are written,
+  // the windows go and the program's event loop ends. False when the close failed and
+  // the window stays open.
+  bool Close();
+
+ private:
+  void Connect();
+  // A place read from the settings that is off every screen is brought onto the nearest.
+  void KeepOnAScreen();
+  void ClockTick();
+  void Sync(Changes changes);
+  void SyncTimers();
+
+  MainWindowModel model_;
+  std::unique_ptr<TForm1> form1_;
+  std::unique_ptr<TForm2> form2_;
+  std::unique_ptr<QtServices> services_;
+  QSystemTrayIcon* tray_ = nullptr;  // shows the main window's popup menu
+  ClockRhythm clockRhythm_;
+  TimerPlan timerPlan_;
+  TimingLog timing_;
+  std::array<QTimer, 3> timers_;  // Timer1, Timer2, Timer3
+  std::uint32_t broughtToFrontSeen_ = 0;
+  bool started_ = false;  // the main window has been shown
+  bool closed_ = false;
+};

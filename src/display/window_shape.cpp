@@ -1,0 +1,25 @@
+#include "display/window_shape.h"
+
+#include <algorithm>
+
+Rect SeenPartOf(const Cell& c) {
+  if (c.Width <= 0 || c.Height <= 0) return {};
+  const long long left = std::max<long long>(c.Left, -1);
+  const long long top = std::max<long long>(c.Top, -1);
+  const long long right = std::min<long long>(0LL + c.Left + c.Width, kLargestWindowSide + 1LL);
+  const long long bottom = std::min<long long>(0LL + c.Top + c.Height, kLargestWindowSide + 1LL);
+  if (right <= left || bottom <= top) return {};
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(right - left),
+          static_cast<int>(bottom - top)};
+}
+
+WindowShape ShapeOf(const MainWindowModel& m) {
+  WindowShape shape{};
+  for (int n = 1; n <= kFaceCells; ++n)
+    if (const Cell& c = m.Image(n); c.Visible)
+      shape[static_cast<std::size_t>(n - 1)] = SeenPartOf(c);
+  const auto strip = m.Strip();
+  for (std::size_t i = 0; i < strip.size(); ++i)
+    if (strip[i]->Visible) shape[kFaceCells + i] = RectOf(*strip[i]);
+  return shape;
+}
