@@ -34,7 +34,7 @@ class QtServices : public QObject, public Services {
   std::optional<std::string> ExecuteOpenDialog(std::string_view filter) override;
   void ShowMessage(const std::string& text) override;
 
-  std::optional<std::string> ReadSettings() override { return settingsFile_.Load(); }
+  std::optional<std::string> ReadSettings() override { return settingsFile_.Load().text; }
   void WriteSettings(const std::string& text) override { settingsFile_.Save(text); }
 
  private:

@@ -45,7 +45,7 @@ class SettingsFileTest : public testing::Test {
     std::sort(names.begin(), names.end());
     return names;
   }
-  static void ExpectWriteFailure(const SettingsFile& file, const std::string& text) {
+  static void ExpectWriteFailure(SettingsFile& file, const std::string& text) {
     try {
       file.Save(text);
       ADD_FAILURE() << "the save went through";
@@ -139,28 +139,35 @@ TEST(FindSettingsLocation, TheProcessesOwnAppDataComesThroughWhole) {
 
 TEST_F(SettingsFileTest, SaveMakesTheFolderAndLoadGivesEveryByteBack) {
   const fs::path path = dir_ / "new" / "config" / "lumora_v3.ini";
-  const SettingsFile file(SettingsLocation{path, std::nullopt});
-  EXPECT_EQ(file.Load(), std::nullopt);
+  SettingsFile file(SettingsLocation{path, std::nullopt});
+  EXPECT_EQ(file.Load().text, std::nullopt);
+  EXPECT_EQ(file.Status(), SettingsStatus::kMissing);
   const std::string text("\xEF\xBB\xBF[a]\r\nk=1\rm=2\n\0z", 22);
   file.Save(text);
   EXPECT_EQ(Contents(path), text);
-  EXPECT_EQ(file.Load(), text);
+  EXPECT_EQ(file.Load().text, text);
+  EXPECT_EQ(file.Status(), SettingsStatus::kRead);
   file.Save("[b]\n");  // a shorter text leaves nothing of the longer one
-  EXPECT_EQ(file.Load(), "[b]\n");
+  file.Save("[b]\n");  // a save counts as a read: the next one may replace the file again
+  EXPECT_EQ(file.Load().text, "[b]\n");
   EXPECT_EQ(Names(path.parent_path()), std::vector<std::string>{"lumora_v3.ini"});
 }
 
 TEST_F(SettingsFileTest, NoLocationReadsNothingAndCannotWrite) {
-  const SettingsFile file(std::nullopt);
-  EXPECT_EQ(file.Load(), std::nullopt);
+  SettingsFile file(std::nullopt);
+  const SettingsRead read = file.Load();
+  EXPECT_EQ(read.status, SettingsStatus::kNoLocation);
+  EXPECT_EQ(read.text, std::nullopt);
+  EXPECT_TRUE(file.Problem());
   ExpectWriteFailure(file, "[a]\n");
 }
 
 TEST_F(SettingsFileTest, AFolderInTheFilesPlaceFailsUntilItIsGone) {
   const fs::path path = dir_ / "lumora_v3.ini";
   fs::create_directories(path / "inside");
-  const SettingsFile file(SettingsLocation{path, std::nullopt});
-  EXPECT_EQ(file.Load(), std::nullopt);
+  SettingsFile file(SettingsLocation{path, std::nullopt});
+  EXPECT_EQ(file.Load().text, std::nullopt);
+  EXPECT_EQ(file.Status(), SettingsStatus::kNotAFile);
   ExpectWriteFailure(file, "[a]\nk=1\n");
   EXPECT_TRUE(fs::is_directory(path));
   EXPECT_EQ(Names(dir_), std::vector<std::string>{"lumora_v3.ini"});  // no temporary left
@@ -172,7 +179,7 @@ TEST_F(SettingsFileTest, AFolderInTheFilesPlaceFailsUntilItIsGone) {
 
 TEST_F(SettingsFileTest, AFileInTheFoldersPlaceFails) {
   Put(dir_ / "config", "not a folder");
-  const SettingsFile file(SettingsLocation{dir_ / "config" / "lumora_v3.ini", std::nullopt});
+  SettingsFile file(SettingsLocation{dir_ / "config" / "lumora_v3.ini", std::nullopt});
   ExpectWriteFailure(file, "[a]\n");
   EXPECT_EQ(Contents(dir_ / "config"), "not a folder");
 }
@@ -187,25 +194,27 @@ TEST_F(SettingsFileTest, AWriteInterruptedAtAnyByteLeavesTheOldFileWhole) {
     for (bool throws : {false, true}) {
       // Writes one byte at a time, so that every cut is reached, then fails.
       std::size_t left = cut;
-      const SettingsFile file(SettingsLocation{path, std::nullopt},
-                              [&](int fd, const char* data, std::size_t) -> long long {
-                                if (left == 0) {
-                                  if (throws) throw std::runtime_error("the disk went away");
-                                  return -1;
-                                }
-                                --left;
-                                return WriteToDescriptor(fd, data, 1);
-                              });
+      SettingsFile file(SettingsLocation{path, std::nullopt},
+                        [&](int fd, const char* data, std::size_t) -> long long {
+                          if (left == 0) {
+                            if (throws) throw std::runtime_error("the disk went away");
+                            return -1;
+                          }
+                          --left;
+                          return WriteToDescriptor(fd, data, 1);
+                        });
+      ASSERT_EQ(file.Load().text, oldText);
       ExpectWriteFailure(file, newText);
       EXPECT_EQ(Contents(path), oldText);
       EXPECT_EQ(Names(dir_), std::vector<std::string>{"lumora_v3.ini"});
     }
   }
   // A writer that hands over one byte per call gets there in the end.
-  const SettingsFile slow(SettingsLocation{path, std::nullopt},
-                          [](int fd, const char* data, std::size_t) -> long long {
-                            return WriteToDescriptor(fd, data, 1);
-                          });
+  SettingsFile slow(SettingsLocation{path, std::nullopt},
+                    [](int fd, const char* data, std::size_t) -> long long {
+                      return WriteToDescriptor(fd, data, 1);
+                    });
+  slow.Load();
   slow.Save(newText);
   EXPECT_EQ(Contents(path), newText);
 }
@@ -214,8 +223,9 @@ TEST_F(SettingsFileTest, AWriterClaimingTooMuchOrNothingFails) {
   const fs::path path = dir_ / "lumora_v3.ini";
   Put(path, "old");
   for (long long claim : {0LL, 1000LL}) {
-    const SettingsFile file(SettingsLocation{path, std::nullopt},
-                            [claim](int, const char*, std::size_t) { return claim; });
+    SettingsFile file(SettingsLocation{path, std::nullopt},
+                      [claim](int, const char*, std::size_t) { return claim; });
+    file.Load();
     ExpectWriteFailure(file, "new");
     EXPECT_EQ(Contents(path), "old");
   }
@@ -225,10 +235,12 @@ TEST_F(SettingsFileTest, TheLegacyFileIsReadWhileNoFileExists) {
   const fs::path legacy = dir_ / "windows" / "lumora_v3.ini";
   fs::create_directories(legacy.parent_path());
   Put(legacy, "[cvet]\n3=7\n");
-  const SettingsFile file(SettingsLocation{dir_ / "appdata" / "lumora_v3.ini", legacy});
-  EXPECT_EQ(file.Load(), "[cvet]\n3=7\n");
+  SettingsFile file(SettingsLocation{dir_ / "appdata" / "lumora_v3.ini", legacy});
+  const SettingsRead read = file.Load();
+  EXPECT_EQ(read.status, SettingsStatus::kMissing);
+  EXPECT_EQ(read.text, "[cvet]\n3=7\n");
   file.Save("[cvet]\n3=8\n");
-  EXPECT_EQ(file.Load(), "[cvet]\n3=8\n");
+  EXPECT_EQ(file.Load().text, "[cvet]\n3=8\n");
   EXPECT_EQ(Contents(legacy), "[cvet]\n3=7\n");  // never written
 }
 
@@ -243,7 +255,8 @@ TEST_F(SettingsFileTest, PermissionsAndSymbolicLinksSurviveASave) {
   fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write);
   const fs::path link = dir_ / "lumora_v3.ini";
   fs::create_symlink(real, link);
-  const SettingsFile file(SettingsLocation{link, std::nullopt});
+  SettingsFile file(SettingsLocation{link, std::nullopt});
+  EXPECT_EQ(file.Load().text, "old");
   file.Save("new");
   EXPECT_TRUE(fs::is_symlink(link));
   EXPECT_EQ(Contents(real), "new");
