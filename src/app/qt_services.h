@@ -43,7 +43,7 @@ class QtServices : public QObject, public Services {
   void CloseMainWindow() override;
   bool TrayAvailable() override;
 
-  std::optional<std::string> ReadSettings() override { return settingsFile_.Load(); }
+  std::optional<std::string> ReadSettings() override { return settingsFile_.Load().text; }
   void WriteSettings(const std::string& text) override { settingsFile_.Save(text); }
 
  signals:

@@ -1,20 +1,11 @@
 #include "settings/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <stdexcept>
-#include <system_error>
+#include <utility>
 
-#ifdef _WIN32
-#include <io.h>
-#include <process.h>
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <pwd.h>
 #include <unistd.h>
 #endif
@@ -29,16 +20,6 @@ namespace {
   throw std::runtime_error("Unable to write to " + std::string(kSettingsFileName));
 }
 
-std::optional<std::string> ReadWhole(const fs::path& path) {
-  std::error_code ec;
-  if (!fs::is_regular_file(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
 // A folder named by an environment variable, if it is set to an absolute path.
 std::optional<fs::path> AbsoluteFolder(const EnvironmentLookup& environment, const char* name) {
   std::optional<fs::path> folder = environment(name);
@@ -46,57 +27,143 @@ std::optional<fs::path> AbsoluteFolder(const EnvironmentLookup& environment, con
   return folder;
 }
 
-#ifdef _WIN32
-int OpenTemporary(const fs::path& path) {
-  return _wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
-                _S_IREAD | _S_IWRITE);
+// As many links as Linux follows in one path before it gives up.
+constexpr int kMaxLinks = 40;
+
+// What is at a path, its symbolic links followed.
+struct Found {
+  SettingsStatus status = SettingsStatus::kMissing;
+  fs::path target;  // the entry the links lead to, whether it exists or not
+  EntryInfo entry;  // the target's
+  std::error_code error;
+  std::optional<std::string> text;  // with kRead, when the text was asked for
+};
+
+// Reads the open regular file, never more than one byte past the size limit.
+void ReadText(FileSystem& files, int fd, std::size_t size, Found& found) {
+  std::string text(size + 1, '\0');  // one byte more, to see the end or a file grown since
+  std::size_t have = 0;
+  for (;;) {
+    if (have == text.size()) {
+      if (have > kMaxSettingsFileSize) {
+        found.status = SettingsStatus::kTooLarge;
+        found.entry.size = 0;  // not known, only that it is larger
+        return;
+      }
+      text.resize(std::min<std::size_t>(have * 2, kMaxSettingsFileSize + 1));
+    }
+    const std::size_t room = text.size() - have;
+    const long long n = files.Read(fd, text.data() + have, room, found.error);
+    if (n < 0 || static_cast<unsigned long long>(n) > room) {
+      found.status = SettingsStatus::kUnreadable;
+      if (!found.error) found.error = std::make_error_code(std::errc::io_error);
+      return;
+    }
+    if (n == 0) break;
+    have += static_cast<std::size_t>(n);
+  }
+  text.resize(have);
+  found.text = std::move(text);
 }
-int FlushToDisk(int fd) {
-  return _commit(fd);
+
+// Follows `path` to the entry its links lead to and looks at it: a regular file is opened
+// to see that it can be read, and read when `readText` is set.
+Found Inspect(FileSystem& files, const fs::path& path, bool readText) {
+  Found found;
+  found.target = path;
+  for (int links = 0;; ++links) {
+    found.entry = files.Look(found.target);
+    found.error = found.entry.error;
+    if (found.error) {
+      found.status = SettingsStatus::kUnreadable;
+      return found;
+    }
+    if (found.entry.kind != EntryKind::kSymlink) break;
+    const std::optional<fs::path> next =
+        links < kMaxLinks ? files.ReadLink(found.target, found.error) : std::nullopt;
+    if (!next) {
+      if (!found.error)
+        found.error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+      found.status = SettingsStatus::kUnreadable;
+      return found;
+    }
+    found.target = next->is_absolute() ? *next : found.target.parent_path() / *next;
+  }
+  if (found.entry.kind == EntryKind::kMissing) {
+    found.status = SettingsStatus::kMissing;
+    return found;
+  }
+  if (found.entry.kind != EntryKind::kRegular) {
+    found.status = SettingsStatus::kNotAFile;
+    return found;
+  }
+  const int fd = files.OpenRead(found.target, found.error);
+  if (fd < 0) {
+    // Gone since it was looked at: as if it had never been there.
+    found.status = found.error == std::errc::no_such_file_or_directory
+                       ? SettingsStatus::kMissing
+                       : SettingsStatus::kUnreadable;
+    return found;
+  }
+  const EntryInfo opened = files.Stat(fd);
+  found.error = opened.error;
+  if (found.error) {
+    found.status = SettingsStatus::kUnreadable;
+  } else if (opened.kind != EntryKind::kRegular) {
+    found.status = SettingsStatus::kNotAFile;  // changed since it was looked at
+  } else if (opened.size > kMaxSettingsFileSize) {
+    found.status = SettingsStatus::kTooLarge;
+    found.entry.size = opened.size;
+  } else {
+    found.status = SettingsStatus::kRead;
+    if (readText) ReadText(files, fd, static_cast<std::size_t>(opened.size), found);
+  }
+  files.Close(fd);
+  return found;
 }
-int CloseFile(int fd) {
-  return _close(fd);
+
+// The process id in a temporary file's name, "<file>.<id>.tmp"; nothing for another name.
+std::optional<std::uint64_t> TemporaryOwner(const fs::path& name, const fs::path& file) {
+  const fs::path::string_type& text = name.native();
+  fs::path::string_type prefix = file.native();
+  prefix += '.';
+  const fs::path::string_type suffix = fs::path(".tmp").native();
+  if (text.size() <= prefix.size() + suffix.size() || text.compare(0, prefix.size(), prefix) != 0 ||
+      text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0)
+    return std::nullopt;
+  const std::size_t digits = text.size() - prefix.size() - suffix.size();
+  if (digits > 19) return std::nullopt;  // more than a 64-bit number
+  std::uint64_t pid = 0;
+  for (std::size_t i = prefix.size(); i < prefix.size() + digits; ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    pid = pid * 10 + static_cast<std::uint64_t>(text[i] - '0');
+  }
+  return pid;
 }
-bool ReplaceFile(const fs::path& from, const fs::path& to) {
-  return MoveFileExW(from.c_str(), to.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+
+// Removes the temporary files of `file` that saves cut short by the end of their process
+// left in `folder`. One of this process's own id is an earlier process's that had the same
+// id, since this process makes one save at a time.
+void RemoveStaleTemporaries(FileSystem& files, const fs::path& folder, const fs::path& file) {
+  const std::uint64_t self = files.ProcessId();
+  for (const fs::path& name : files.List(folder)) {
+    const std::optional<std::uint64_t> owner = TemporaryOwner(name, file);
+    if (owner && (*owner == self || !files.ProcessRunning(*owner))) files.Remove(folder / name);
+  }
 }
-void KeepPermissions(int /*fd*/, const fs::path& /*target*/) {}
-void FlushFolder(const fs::path& /*folder*/) {}
-int ProcessId() {
-  return _getpid();
+
+std::string Utf8(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
-#else
-int OpenTemporary(const fs::path& path) {
-  return ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+
+// An error's text without the line end Windows puts after it.
+std::string Describe(const std::error_code& error) {
+  std::string text = error.message();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    text.pop_back();
+  return text;
 }
-int FlushToDisk(int fd) {
-  return ::fsync(fd);
-}
-int CloseFile(int fd) {
-  return ::close(fd);
-}
-bool ReplaceFile(const fs::path& from, const fs::path& to) {
-  std::error_code ec;
-  fs::rename(from, to, ec);
-  return !ec;
-}
-// The new file gets the old one's permission bits, so a file the user made private stays so.
-void KeepPermissions(int fd, const fs::path& target) {
-  struct stat st {};
-  if (::stat(target.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-}
-// Makes the rename itself survive a power loss.
-void FlushFolder(const fs::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-int ProcessId() {
-  return static_cast<int>(::getpid());
-}
-#endif
 
 }  // namespace
 
@@ -133,52 +200,83 @@ std::optional<SettingsLocation> FindSettingsLocation(const EnvironmentLookup& en
 #endif
 }
 
-long long WriteToDescriptor(int fd, const char* data, std::size_t size) {
-#ifdef _WIN32
-  const unsigned chunk = size > 0x40000000u ? 0x40000000u : static_cast<unsigned>(size);
-  return _write(fd, data, chunk);
-#else
-  for (;;) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n >= 0 || errno != EINTR) return n;
-  }
-#endif
-}
-
 SettingsFile::SettingsFile() : SettingsFile(FindSettingsLocation()) {}
 
 SettingsFile::SettingsFile(std::optional<SettingsLocation> location, ByteWriter writer)
-    : location_(std::move(location)), writer_(std::move(writer)) {}
+    : location_(std::move(location)), files_(&SystemFiles()), writer_(std::move(writer)) {}
 
-std::optional<std::string> SettingsFile::Load() const {
-  if (!location_) return std::nullopt;
-  std::error_code ec;
-  if (fs::exists(location_->file, ec)) return ReadWhole(location_->file);
-  if (location_->legacy) return ReadWhole(*location_->legacy);
-  return std::nullopt;
+SettingsFile::SettingsFile(std::optional<SettingsLocation> location, FileSystem& files)
+    : location_(std::move(location)),
+      files_(&files),
+      writer_([&files](int fd, const char* data, std::size_t size) {
+        return files.Write(fd, data, size);
+      }) {}
+
+SettingsRead SettingsFile::Load() {
+  if (!location_) {
+    status_ = SettingsStatus::kNoLocation;
+    return {status_, std::nullopt};
+  }
+  Found found = Inspect(*files_, location_->file, true);
+  status_ = found.status;
+  foundPath_ = found.target;
+  foundSize_ = found.entry.size;
+  foundError_ = found.error;
+  SettingsRead result{found.status, std::move(found.text)};
+  if (found.status == SettingsStatus::kMissing && location_->legacy) {
+    Found legacy = Inspect(*files_, *location_->legacy, true);
+    if (legacy.status == SettingsStatus::kRead) result.text = std::move(legacy.text);
+  }
+  return result;
 }
 
-void SettingsFile::Save(std::string_view text) const {
-  if (!location_) FailToWrite();
-  std::error_code ec;
-  fs::path target = location_->file;
-  if (fs::is_symlink(target, ec)) {
-    fs::path resolved = fs::weakly_canonical(target, ec);
-    if (ec) FailToWrite();
-    target = std::move(resolved);
+std::optional<std::string> SettingsFile::Problem() const {
+  if (status_ == SettingsStatus::kNoLocation) {
+#ifdef _WIN32
+    return "No folder for the settings file " + std::string(kSettingsFileName) +
+           ": APPDATA is not set; settings are not saved.";
+#else
+    return "No folder for the settings file " + std::string(kSettingsFileName) +
+           ": neither XDG_CONFIG_HOME nor HOME is set; settings are not saved.";
+#endif
   }
-  const fs::path folder = target.parent_path();
-  if (!folder.empty()) {
-    fs::create_directories(folder, ec);
-    if (ec) FailToWrite();
+  if (status_ == SettingsStatus::kRead || status_ == SettingsStatus::kMissing || !location_)
+    return std::nullopt;
+  std::string where = "Settings file " + Utf8(location_->file);
+  if (foundPath_ != location_->file) where += " (a link to " + Utf8(foundPath_) + ")";
+  std::string what;
+  switch (status_) {
+    case SettingsStatus::kUnreadable:
+      what = "could not be read (" + Describe(foundError_) + ")";
+      break;
+    case SettingsStatus::kTooLarge:
+      what = "is larger than 1 MiB";
+      if (foundSize_ > 0) what += " (" + std::to_string(foundSize_) + " bytes)";
+      what += ", so it was not read";
+      break;
+    default:
+      what = "is not a regular file";
+      break;
   }
+  return where + " " + what + "; it is left as it is, and settings are not saved while it is so.";
+}
 
-  fs::path temporary = target;
-  temporary += "." + std::to_string(ProcessId()) + ".tmp";
-  const int fd = OpenTemporary(temporary);
-  if (fd < 0) FailToWrite();
-  KeepPermissions(fd, target);
-  bool written = true;
+void SettingsFile::Save(std::string_view text) {
+  if (!location_ || text.size() > kMaxSettingsFileSize) FailToWrite();
+  const Found now = Inspect(*files_, location_->file, false);
+  const bool replace = now.status == SettingsStatus::kRead;
+  if (replace ? status_ != SettingsStatus::kRead || !files_->Writable(now.target)
+              : now.status != SettingsStatus::kMissing)
+    FailToWrite();
+  const fs::path folder = now.target.parent_path();
+  if (!replace && !folder.empty() && !files_->MakeFolders(folder)) FailToWrite();
+  RemoveStaleTemporaries(*files_, folder, now.target.filename());
+
+  fs::path temporary = now.target;
+  temporary += "." + std::to_string(files_->ProcessId()) + ".tmp";
+  const int fd = files_->CreateNew(temporary);
+  if (fd < 0) FailToWrite();  // never an entry that was there before: it is not ours
+  bool written = !replace || files_->SetMode(fd, now.entry.mode);
   try {
     for (std::size_t done = 0; done < text.size() && written;) {
       const long long n = writer_(fd, text.data() + done, text.size() - done);
@@ -190,11 +288,12 @@ void SettingsFile::Save(std::string_view text) const {
   } catch (...) {
     written = false;
   }
-  written = written && FlushToDisk(fd) == 0;
-  written = CloseFile(fd) == 0 && written;
-  if (!written || !ReplaceFile(temporary, target)) {
-    fs::remove(temporary, ec);
+  written = written && files_->Sync(fd);
+  written = files_->Close(fd) && written;
+  if (!written || !files_->Rename(temporary, now.target, replace)) {
+    files_->Remove(temporary);
     FailToWrite();
   }
-  FlushFolder(folder);
+  files_->SyncFolder(folder);
+  status_ = SettingsStatus::kRead;
 }

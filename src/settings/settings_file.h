@@ -1,11 +1,15 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include "settings/file_system.h"
 
 // Where the settings file lies.
 struct SettingsLocation {
@@ -35,10 +39,35 @@ std::optional<SettingsLocation> FindSettingsLocation(
 // many it wrote, or -1 on failure, as POSIX write() does.
 using ByteWriter = std::function<long long(int fd, const char* data, std::size_t size)>;
 
-// The system's own write().
-long long WriteToDescriptor(int fd, const char* data, std::size_t size);
+// The largest settings file read or replaced. The real one is about 13 KB; a bigger file is
+// none this program wrote, and reading it whole would only cost time and memory.
+inline constexpr std::uint64_t kMaxSettingsFileSize = 1 << 20;  // 1 MiB
+
+// What Load found at the settings file's place.
+enum class SettingsStatus {
+  kRead,        // a regular file, read whole; a save replaces it
+  kMissing,     // nothing there: a save creates the file
+  kNoLocation,  // the environment names no folder for it: nothing is read, every save fails
+  kUnreadable,  // something is there but could not be read (permissions, a loop of links)
+  kTooLarge,    // a regular file larger than kMaxSettingsFileSize, left unread
+  kNotAFile,    // a folder, FIFO, socket or device (or a link to one)
+};
+
+struct SettingsRead {
+  SettingsStatus status = SettingsStatus::kMissing;
+  // The file's whole text when it was read; while there is no file, the legacy file's text
+  // if that could be read; otherwise nothing.
+  std::optional<std::string> text;
+};
 
 // The settings file on disk.
+//
+// The file is only ever replaced by a file holding text that was made from what Load read:
+// a save replaces a regular file only when the last Load read it, and creates one only
+// where there is nothing. A file that could not be read or is too large, a read-only file,
+// and anything that is not a regular file are left exactly as they are, and every save
+// fails until a Load reads a usable file there. A symbolic link is followed to its target
+// (through any chain of links), and the target is read, replaced or created; the link stays.
 class SettingsFile {
  public:
   // The file at this system's location (FindSettingsLocation).
@@ -47,22 +76,47 @@ class SettingsFile {
   // the bytes into the temporary file.
   explicit SettingsFile(std::optional<SettingsLocation> location,
                         ByteWriter writer = WriteToDescriptor);
+  // The file at `location` on `files` (which must outlive this object).
+  SettingsFile(std::optional<SettingsLocation> location, FileSystem& files);
 
   const std::optional<SettingsLocation>& Location() const { return location_; }
 
-  // The file's whole text; the legacy file's while the file does not exist; nothing when
-  // neither can be read. Never fails.
-  std::optional<std::string> Load() const;
+  // Reads the file (never more than kMaxSettingsFileSize + 1 bytes of it) and remembers
+  // what it found for the next Save. Never fails; the status says why there is no text.
+  SettingsRead Load();
 
-  // Replaces the file's text as a whole: the text goes into a temporary file beside it,
-  // which is flushed to the disk and then renamed over the file, so after a failure or an
-  // interruption the file holds the whole old text or the whole new one. The folder is
-  // made when missing, a symbolic link is followed, the file keeps its permissions. A
-  // failure throws std::runtime_error("Unable to write to lumora_v3.ini"); nothing of
-  // the attempt is left behind, and the next save tries the whole write again.
-  void Save(std::string_view text) const;
+  // What the last Load found; kMissing before the first.
+  SettingsStatus Status() const { return status_; }
+
+  // One line for the user when the last Load found something at the file's place that it
+  // could not use, or no place at all: what and where it is, and that settings are not saved
+  // over it. Nothing after a Load that read the file or found none.
+  std::optional<std::string> Problem() const;
+
+  // Replaces the file's text as a whole: the text goes into a new temporary file beside the
+  // file, "<name>.<process id>.tmp", made exclusively (an entry already under that name is
+  // never opened or followed), which is flushed to the disk and then renamed over the file,
+  // so after a failure or an interruption the file holds the whole old text or the whole new
+  // one. Temporary files that ended processes left in that folder are removed first; those
+  // of running processes are kept. The folder is made when missing, the file keeps its
+  // permissions.
+  //
+  // It replaces the file only when the last Load read it (a file there that appeared since,
+  // or that Load could not use, is never written over: Load again first), and it is writable
+  // and still a regular file no larger than kMaxSettingsFileSize; it creates the file when
+  // nothing is there. Otherwise, and for a text larger than kMaxSettingsFileSize, it throws
+  // std::runtime_error("Unable to write to lumora_v3.ini"); nothing of the attempt is left
+  // behind, and the next save tries the whole write again. After a save the file counts as
+  // read.
+  void Save(std::string_view text);
 
  private:
   std::optional<SettingsLocation> location_;
+  FileSystem* files_;
   ByteWriter writer_;
+  SettingsStatus status_ = SettingsStatus::kMissing;
+  // What the last Load found, for Problem().
+  std::filesystem::path foundPath_;
+  std::uint64_t foundSize_ = 0;
+  std::error_code foundError_;
 };

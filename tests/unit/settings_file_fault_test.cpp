@@ -1,0 +1,369 @@
+// The settings file over a file system held in memory, for what a real one cannot be made to
+// do on demand: a file its owner may not read even as root, reads that fail or never end,
+// any single step of a save failing, processes that run or have ended.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "settings/file_system.h"
+#include "settings/settings_file.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct FakeEntry {
+  EntryKind kind = EntryKind::kRegular;
+  std::string data;
+  unsigned mode = 0644;
+  fs::path link;                    // a link's target
+  bool readable = true;             // opening it for reading fails with EACCES when not
+  std::optional<long long> failAt;  // reading fails with EIO at this offset
+  bool endless = false;             // reads go on far past what its size says
+};
+
+// Folders, files and links under paths of the generic form ("/cfg/lumora_v3.ini").
+class FakeFiles : public FileSystem {
+ public:
+  std::map<std::string, FakeEntry> entries;
+  std::set<std::uint64_t> running;  // processes other than this one that run
+  std::uint64_t self = 100;
+  std::string failing;  // the one operation that fails: "Rename", "Sync", ...
+  long long bytesRead = 0;
+  std::vector<std::string> changed;  // what was made, written, renamed or removed, in order
+
+  static std::string Key(const fs::path& path) { return path.lexically_normal().generic_string(); }
+
+  EntryInfo Look(const fs::path& path) override {
+    EntryInfo info;
+    const auto it = entries.find(Key(path));
+    if (it == entries.end()) return info;
+    info.kind = it->second.kind;
+    info.size = it->second.data.size();
+    info.mode = it->second.mode;
+    return info;
+  }
+  std::optional<fs::path> ReadLink(const fs::path& path, std::error_code& ec) override {
+    const auto it = entries.find(Key(path));
+    if (it == entries.end() || it->second.kind != EntryKind::kSymlink) {
+      ec = std::make_error_code(std::errc::invalid_argument);
+      return std::nullopt;
+    }
+    return it->second.link;
+  }
+  bool Writable(const fs::path& path) override {
+    const auto it = entries.find(Key(path));
+    return it != entries.end() && (it->second.mode & 0222) != 0;
+  }
+  int OpenRead(const fs::path& path, std::error_code& ec) override {
+    const auto it = entries.find(Key(path));
+    if (it == entries.end())
+      ec = std::make_error_code(std::errc::no_such_file_or_directory);
+    else if (!it->second.readable)
+      ec = std::make_error_code(std::errc::permission_denied);
+    if (ec) return -1;
+    return Open(Key(path));
+  }
+  EntryInfo Stat(int fd) override { return Look(open_.at(fd).path); }
+  long long Read(int fd, char* buffer, std::size_t size, std::error_code& ec) override {
+    OpenFile& file = open_.at(fd);
+    const FakeEntry& entry = entries.at(file.path);
+    long long n = 0;
+    if (entry.endless) {
+      // Ends after four times the limit, so that a reader without one ends too.
+      n = std::min(static_cast<long long>(size), 4 * (1 << 20) - file.offset);
+      std::fill(buffer, buffer + n, ';');
+    } else if (entry.failAt && file.offset + static_cast<long long>(size) > *entry.failAt) {
+      ec = std::make_error_code(std::errc::io_error);
+      return -1;
+    } else {
+      const std::string part = entry.data.substr(static_cast<std::size_t>(file.offset), size);
+      part.copy(buffer, part.size());
+      n = static_cast<long long>(part.size());
+    }
+    file.offset += n;
+    bytesRead += n;
+    return n;
+  }
+  int CreateNew(const fs::path& path) override {
+    const std::string key = Key(path);
+    const auto folder = entries.find(Key(path.parent_path()));
+    if (failing == "CreateNew" || entries.count(key) || folder == entries.end() ||
+        folder->second.kind != EntryKind::kDirectory)
+      return -1;
+    entries[key] = FakeEntry{};
+    changed.push_back("made " + key);
+    return Open(key);
+  }
+  bool SetMode(int fd, unsigned mode) override {
+    if (failing == "SetMode") return false;
+    entries.at(open_.at(fd).path).mode = mode;
+    return true;
+  }
+  long long Write(int fd, const char* data, std::size_t size) override {
+    if (failing == "Write") return -1;
+    entries.at(open_.at(fd).path).data.append(data, size);
+    return static_cast<long long>(size);
+  }
+  bool Sync(int) override { return failing != "Sync"; }
+  bool Close(int fd) override {
+    open_.erase(fd);
+    return failing != "Close";
+  }
+  bool Rename(const fs::path& from, const fs::path& to, bool replace) override {
+    const std::string source = Key(from), target = Key(to);
+    const auto it = entries.find(target);
+    if (failing == "Rename" || (it != entries.end() && !replace) ||
+        (it != entries.end() && it->second.kind == EntryKind::kDirectory))
+      return false;
+    entries[target] = entries.at(source);
+    entries.erase(source);
+    changed.push_back("renamed " + source + " to " + target);
+    return true;
+  }
+  bool Remove(const fs::path& path) override {
+    const auto it = entries.find(Key(path));
+    if (it == entries.end() || it->second.kind == EntryKind::kDirectory) return false;
+    changed.push_back("removed " + it->first);
+    entries.erase(it);
+    return true;
+  }
+  bool MakeFolders(const fs::path& folder) override {
+    if (failing == "MakeFolders") return false;
+    for (fs::path path = folder.lexically_normal(); !path.empty() && path != path.parent_path();
+         path = path.parent_path()) {
+      const auto it = entries.find(Key(path));
+      if (it != entries.end() && it->second.kind != EntryKind::kDirectory) return false;
+      if (it == entries.end()) entries[Key(path)].kind = EntryKind::kDirectory;
+    }
+    return true;
+  }
+  void SyncFolder(const fs::path&) override {}
+  std::vector<fs::path> List(const fs::path& folder) override {
+    std::vector<fs::path> names;
+    for (const auto& [key, entry] : entries)
+      if (Key(fs::path(key).parent_path()) == Key(folder))
+        names.push_back(fs::path(key).filename());
+    return names;
+  }
+  std::uint64_t ProcessId() override { return self; }
+  bool ProcessRunning(std::uint64_t pid) override { return pid == self || running.count(pid); }
+
+  void Folder(const std::string& path) { entries[path].kind = EntryKind::kDirectory; }
+  FakeEntry& File(const std::string& path, std::string data) {
+    FakeEntry& entry = entries[path];
+    entry.data = std::move(data);
+    return entry;
+  }
+  void Link(const std::string& path, const std::string& target) {
+    FakeEntry& entry = entries[path];
+    entry.kind = EntryKind::kSymlink;
+    entry.mode = 0777;
+    entry.link = target;
+  }
+
+ private:
+  struct OpenFile {
+    std::string path;
+    long long offset = 0;
+  };
+  int Open(const std::string& key) {
+    open_[next_] = {key, 0};
+    return next_++;
+  }
+  std::map<int, OpenFile> open_;
+  int next_ = 3;
+};
+
+const std::string kFile = "/cfg/lumora_v3.ini";
+const std::string kOld = "[FORM1]\r\nForm1Top=153\r\n; the user's own note\r\n";
+const std::string kNew = "[FORM1]\r\nForm1Top=16\r\n; the user's own note\r\n";
+const SettingsLocation kLocation{kFile, std::nullopt};
+
+std::string SaveOutcome(SettingsFile& file, const std::string& text) {
+  try {
+    file.Save(text);
+    return "saved";
+  } catch (const std::runtime_error& e) {
+    return e.what();
+  }
+}
+
+class SettingsFileFaultTest : public testing::Test {
+ protected:
+  void SetUp() override { files_.Folder("/cfg"); }
+  FakeFiles files_;
+};
+
+struct UnreadableCase {
+  const char* what;
+  std::function<void(FakeEntry&)> spoil;
+  SettingsStatus status;
+  const char* reason;  // in the line for the user
+};
+
+TEST_F(SettingsFileFaultTest, AFileThatCannotBeReadWholeIsNeverWrittenOver) {
+  const UnreadableCase cases[] = {
+      {"its owner may not read it", [](FakeEntry& e) { e.readable = false; },
+       SettingsStatus::kUnreadable, "could not be read (Permission denied)"},
+      {"reading fails in the middle", [](FakeEntry& e) { e.failAt = 20; },
+       SettingsStatus::kUnreadable, "could not be read"},
+      {"its size says little but it never ends",  // as files under /proc do
+       [](FakeEntry& e) {
+         e.data.clear();
+         e.endless = true;
+       },
+       SettingsStatus::kTooLarge, "is larger than 1 MiB, so it was not read"},
+  };
+  for (const UnreadableCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    files_.entries.erase(kFile);
+    c.spoil(files_.File(kFile, kOld));
+    const std::string before = files_.entries.at(kFile).data;
+    files_.bytesRead = 0;
+    files_.changed.clear();
+    SettingsFile file(kLocation, files_);
+    const SettingsRead read = file.Load();
+    EXPECT_EQ(read.status, c.status);
+    EXPECT_EQ(read.text, std::nullopt);
+    EXPECT_LE(files_.bytesRead, static_cast<long long>(kMaxSettingsFileSize) + 1);
+    const std::optional<std::string> problem = file.Problem();
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find(kFile), std::string::npos) << *problem;
+    EXPECT_NE(problem->find(c.reason), std::string::npos) << *problem;
+    EXPECT_EQ(SaveOutcome(file, kNew), "Unable to write to lumora_v3.ini");
+    EXPECT_EQ(files_.changed, std::vector<std::string>{});
+    EXPECT_EQ(files_.entries.at(kFile).data, before);
+  }
+}
+
+TEST_F(SettingsFileFaultTest, AFileMadeReadableAgainIsWrittenOnlyAfterALoadHasReadIt) {
+  files_.File(kFile, kOld).readable = false;
+  SettingsFile file(kLocation, files_);
+  ASSERT_EQ(file.Load().status, SettingsStatus::kUnreadable);
+  files_.entries.at(kFile).readable = true;  // the user puts the mode right
+  EXPECT_EQ(SaveOutcome(file, kNew), "Unable to write to lumora_v3.ini");
+  EXPECT_EQ(files_.entries.at(kFile).data, kOld);
+  ASSERT_EQ(file.Load().text, kOld);
+  EXPECT_FALSE(file.Problem());
+  EXPECT_EQ(SaveOutcome(file, kNew), "saved");
+  EXPECT_EQ(files_.entries.at(kFile).data, kNew);
+}
+
+TEST_F(SettingsFileFaultTest, AFailingStepLeavesTheOldFileAndNoTemporaryFile) {
+  for (const char* step :
+       {"MakeFolders", "CreateNew", "SetMode", "Write", "Sync", "Close", "Rename"}) {
+    for (bool exists : {true, false}) {
+      SCOPED_TRACE(std::string(step) + (exists ? ", replacing" : ", making"));
+      files_.entries.clear();
+      if (exists) {
+        files_.Folder("/cfg");
+        files_.File(kFile, kOld).mode = 0600;
+      }
+      SettingsFile file(kLocation, files_);
+      file.Load();
+      files_.failing = step;
+      const bool stepRuns =
+          exists ? std::string(step) != "MakeFolders" : std::string(step) != "SetMode";
+      EXPECT_EQ(SaveOutcome(file, kNew), stepRuns ? "Unable to write to lumora_v3.ini" : "saved");
+      std::set<std::string> names;
+      for (const auto& [key, entry] : files_.entries)
+        if (entry.kind != EntryKind::kDirectory) names.insert(key);
+      if (stepRuns) {
+        EXPECT_EQ(names, exists ? std::set<std::string>{kFile} : std::set<std::string>{});
+        if (exists) {
+          EXPECT_EQ(files_.entries.at(kFile).data, kOld);
+        }
+      } else {
+        EXPECT_EQ(names, std::set<std::string>{kFile});
+        EXPECT_EQ(files_.entries.at(kFile).data, kNew);
+      }
+      files_.failing.clear();
+    }
+  }
+}
+
+TEST_F(SettingsFileFaultTest, AReplacedFileKeepsItsModeAndANewOneGetsTheUsual) {
+  files_.File(kFile, kOld).mode = 0600;
+  SettingsFile file(kLocation, files_);
+  file.Load();
+  file.Save(kNew);
+  EXPECT_EQ(files_.entries.at(kFile).mode, 0600u);
+  files_.entries.erase(kFile);
+  file.Save(kNew);
+  EXPECT_EQ(files_.entries.at(kFile).mode, FakeEntry{}.mode);
+}
+
+TEST_F(SettingsFileFaultTest, TemporaryFilesOfEndedProcessesGoThoseOfRunningOnesStay) {
+  files_.running = {200};
+  files_.File(kFile, kOld);
+  files_.File("/victim", "not a temporary file");
+  files_.File("/cfg/lumora_v3.ini.200.tmp", "being written");  // runs
+  files_.File("/cfg/lumora_v3.ini.300.tmp", "left");           // ended
+  files_.File("/cfg/lumora_v3.ini.100.tmp", "left");           // this process's id, reused
+  files_.Link("/cfg/lumora_v3.ini.301.tmp", "/victim");        // ended
+  files_.Folder("/cfg/lumora_v3.ini.302.tmp");                 // ended, but a folder
+  files_.File("/cfg/lumora_v3.ini.303.tmp.old", "");
+  files_.File("/cfg/other.ini.304.tmp", "");
+  files_.File("/cfg/lumora_v3.ini.3x5.tmp", "");
+  files_.File("/cfg/lumora_v3.ini.12345678901234567890.tmp", "");  // no process id
+  SettingsFile file(kLocation, files_);
+  file.Load();
+  file.Save(kNew);
+  std::vector<std::string> removed;
+  for (const std::string& change : files_.changed)
+    if (change.rfind("removed ", 0) == 0) removed.push_back(change.substr(8));
+  std::sort(removed.begin(), removed.end());
+  EXPECT_EQ(removed,
+            (std::vector<std::string>{"/cfg/lumora_v3.ini.100.tmp", "/cfg/lumora_v3.ini.300.tmp",
+                                      "/cfg/lumora_v3.ini.301.tmp"}));
+  EXPECT_EQ(files_.entries.at("/victim").data, "not a temporary file");
+  EXPECT_EQ(files_.entries.at("/cfg/lumora_v3.ini.200.tmp").data, "being written");
+  EXPECT_EQ(files_.entries.at(kFile).data, kNew);
+}
+
+TEST_F(SettingsFileFaultTest, TemporaryFilesAreLookedForBesideTheLinksTarget) {
+  files_.Folder("/dotfiles");
+  files_.File("/dotfiles/real.ini", kOld);
+  files_.File("/dotfiles/real.ini.300.tmp", "left");
+  files_.File("/cfg/lumora_v3.ini.300.tmp", "not the target's");
+  files_.Link(kFile, "../dotfiles/real.ini");
+  SettingsFile file(kLocation, files_);
+  ASSERT_EQ(file.Load().text, kOld);
+  file.Save(kNew);
+  EXPECT_EQ(files_.changed, (std::vector<std::string>{
+                                "removed /dotfiles/real.ini.300.tmp",
+                                "made /dotfiles/real.ini.100.tmp",
+                                "renamed /dotfiles/real.ini.100.tmp to /dotfiles/real.ini",
+                            }));
+  EXPECT_EQ(files_.entries.at(kFile).kind, EntryKind::kSymlink);
+  EXPECT_EQ(files_.entries.at("/dotfiles/real.ini").data, kNew);
+}
+
+TEST_F(SettingsFileFaultTest, AFileThatAppearsDuringTheMakingOfANewOneIsKept) {
+  // Another clock's save puts its file there while this one writes its temporary file.
+  struct Racing : FakeFiles {
+    bool Sync(int fd) override {
+      File(kFile, kOld);
+      return FakeFiles::Sync(fd);
+    }
+  } racing;
+  racing.Folder("/cfg");
+  SettingsFile raced(kLocation, racing);
+  ASSERT_EQ(raced.Load().status, SettingsStatus::kMissing);
+  EXPECT_EQ(SaveOutcome(raced, kNew), "Unable to write to lumora_v3.ini");
+  EXPECT_EQ(racing.entries.at(kFile).data, kOld);
+  EXPECT_EQ(racing.entries.count("/cfg/lumora_v3.ini.100.tmp"), 0u);
+}
+
+}  // namespace
