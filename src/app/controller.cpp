@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSystemTrayIcon>
+#include <cstdio>
 #include <vector>
 
 #include "appearance/colour_window.h"
@@ -42,6 +43,8 @@ Controller::Controller() : model_(DefaultMainWindow()) {
   Connect();
 
   Run(FormCreate);
+  if (const std::optional<std::string> problem = services_->SettingsProblem())
+    std::fprintf(stderr, "lumora: %s\n", problem->c_str());
   KeepOnAScreen();
   form1_->LetWindowSystemRepaint();
 }

@@ -45,6 +45,9 @@ class QtServices : public QObject, public Services {
 
   std::optional<std::string> ReadSettings() override { return settingsFile_.Load().text; }
   void WriteSettings(const std::string& text) override { settingsFile_.Save(text); }
+  // Why the settings were not read at start (a file too large, unreadable, not a file), as
+  // one line for the user; nothing when they were read or there were none.
+  std::optional<std::string> SettingsProblem() const { return settingsFile_.Problem(); }
 
  signals:
   void openDialogClosed(const std::optional<std::string>& path);  // nothing when cancelled

@@ -233,32 +233,32 @@ SettingsRead SettingsFile::Load() {
 std::optional<std::string> SettingsFile::Problem() const {
   if (status_ == SettingsStatus::kNoLocation) {
 #ifdef _WIN32
-    return "No folder for the settings file " + std::string(kSettingsFileName) +
-           ": APPDATA is not set; settings are not saved.";
+    return "Нет папки для файла настроек " + std::string(kSettingsFileName) +
+           ": переменная APPDATA не задана; настройки не сохраняются.";
 #else
-    return "No folder for the settings file " + std::string(kSettingsFileName) +
-           ": neither XDG_CONFIG_HOME nor HOME is set; settings are not saved.";
+    return "Нет папки для файла настроек " + std::string(kSettingsFileName) +
+           ": не заданы ни XDG_CONFIG_HOME, ни HOME; настройки не сохраняются.";
 #endif
   }
   if (status_ == SettingsStatus::kRead || status_ == SettingsStatus::kMissing || !location_)
     return std::nullopt;
-  std::string where = "Settings file " + Utf8(location_->file);
-  if (foundPath_ != location_->file) where += " (a link to " + Utf8(foundPath_) + ")";
+  std::string where = "Файл настроек " + Utf8(location_->file);
+  if (foundPath_ != location_->file) where += " (ссылка на " + Utf8(foundPath_) + ")";
   std::string what;
   switch (status_) {
     case SettingsStatus::kUnreadable:
-      what = "could not be read (" + Describe(foundError_) + ")";
+      what = "не читается (" + Describe(foundError_) + ")";
       break;
     case SettingsStatus::kTooLarge:
-      what = "is larger than 1 MiB";
-      if (foundSize_ > 0) what += " (" + std::to_string(foundSize_) + " bytes)";
-      what += ", so it was not read";
+      what = "больше 1 МиБ";
+      if (foundSize_ > 0) what += " (" + std::to_string(foundSize_) + " байт)";
+      what += ", поэтому не прочитан";
       break;
     default:
-      what = "is not a regular file";
+      what = "не является обычным файлом";
       break;
   }
-  return where + " " + what + "; it is left as it is, and settings are not saved while it is so.";
+  return where + " " + what + "; он оставлен как есть, и пока это так, настройки не сохраняются.";
 }
 
 void SettingsFile::Save(std::string_view text) {

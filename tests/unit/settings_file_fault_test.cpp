@@ -215,15 +215,15 @@ struct UnreadableCase {
 TEST_F(SettingsFileFaultTest, AFileThatCannotBeReadWholeIsNeverWrittenOver) {
   const UnreadableCase cases[] = {
       {"its owner may not read it", [](FakeEntry& e) { e.readable = false; },
-       SettingsStatus::kUnreadable, "could not be read (Permission denied)"},
+       SettingsStatus::kUnreadable, "не читается (Permission denied)"},
       {"reading fails in the middle", [](FakeEntry& e) { e.failAt = 20; },
-       SettingsStatus::kUnreadable, "could not be read"},
+       SettingsStatus::kUnreadable, "не читается"},
       {"its size says little but it never ends",  // as files under /proc do
        [](FakeEntry& e) {
          e.data.clear();
          e.endless = true;
        },
-       SettingsStatus::kTooLarge, "is larger than 1 MiB, so it was not read"},
+       SettingsStatus::kTooLarge, "больше 1 МиБ, поэтому не прочитан"},
   };
   for (const UnreadableCase& c : cases) {
     SCOPED_TRACE(c.what);
