@@ -52,7 +52,12 @@ int main(int argc, char* argv[]) {
     return 1;
   }
 
-  QApplication app(argc, argv);
+  std::optional<QApplication> started;
+  {
+    const PlatformStartGuard guard;
+    started.emplace(argc, argv);
+  }
+  DisplayTaken();
   QApplication::setApplicationName(QStringLiteral("lumora"));
   QApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
   QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program

@@ -2,10 +2,56 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 // The window system's side of the program's windows, one branch per platform: X11 (the
 // clock's home), Windows, and a fallback that leaves everything to Qt.
+
+namespace {
+
+QtMessageHandler previousHandler = nullptr;
+struct HeldMessage {
+  QtMsgType type;
+  QString category;
+  QString text;
+};
+std::vector<HeldMessage> heldMessages;  // Qt's lines while its platform starts
+
+// Qt's fatal messages while its platform starts ("could not connect to display", "could not
+// load the Qt platform plugin") end the program here, before Qt aborts it, with one line
+// instead of Qt's several. What Qt said before is kept until the start has gone through.
+void FailStartCleanly(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type != QtFatalMsg) {
+    heldMessages.push_back({type, QString::fromUtf8(context.category), text});
+    return;
+  }
+  std::fprintf(stderr,
+               "lumora: оконная система не запустилась (дисплей «%s», платформа Qt «%s»): %s\n",
+               qgetenv("DISPLAY").constData(), qgetenv("QT_QPA_PLATFORM").constData(),
+               text.section(QLatin1Char('\n'), 0, 0).toLocal8Bit().constData());
+  std::fflush(stderr);
+  std::_Exit(1);
+}
+
+}  // namespace
+
+PlatformStartGuard::PlatformStartGuard() {
+  previousHandler = qInstallMessageHandler(FailStartCleanly);
+}
+
+PlatformStartGuard::~PlatformStartGuard() {
+  qInstallMessageHandler(previousHandler);
+  previousHandler = nullptr;
+  std::vector<HeldMessage> held;
+  held.swap(heldMessages);
+  for (const HeldMessage& m : held) {
+    const QByteArray category = m.category.toUtf8();
+    const QMessageLogContext context(nullptr, 0, nullptr, category.constData());
+    qt_message_output(m.type, context, m.text);
+  }
+}
 
 #if defined(Q_OS_WIN)
 // --------------------------------------------------------------------------- Windows
@@ -14,6 +60,7 @@
 std::optional<std::string> ChooseDisplay() {
   return std::nullopt;
 }
+void DisplayTaken() {}
 
 void SetWindowStateBeforeMap(QWidget* window, bool above) {
   const auto hwnd = reinterpret_cast<HWND>(window->winId());
@@ -329,6 +376,10 @@ void CancelSystemMove(QWidget* window) {
   SendToWindowManager(c, window, "_NET_WM_MOVERESIZE", {0u, 0u, kMoveResizeCancel, 1u, 1u});
 }
 
+namespace {
+xcb_connection_t* displayHold = nullptr;  // ChooseDisplay's look at the display, until Qt has it
+}  // namespace
+
 std::optional<std::string> ChooseDisplay() {
   const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
   if (!platform.isEmpty() && !platform.startsWith("xcb")) return std::nullopt;  // the user's
@@ -343,12 +394,19 @@ std::optional<std::string> ChooseDisplay() {
   if (!display) return "часам нужен дисплей X11, а переменная DISPLAY не задана";
   int screen = 0;
   xcb_connection_t* c = xcb_connect(nullptr, &screen);
-  const bool opened = xcb_connection_has_error(c) == 0;
-  xcb_disconnect(c);
-  if (!opened)
+  if (xcb_connection_has_error(c) != 0) {
+    xcb_disconnect(c);
     return "часам нужен дисплей X11, а дисплей «" + qEnvironmentVariable("DISPLAY").toStdString() +
            "» не открывается";
+  }
+  displayHold = c;
   return std::nullopt;
+}
+
+void DisplayTaken() {
+  if (!displayHold) return;
+  xcb_disconnect(displayHold);
+  displayHold = nullptr;
 }
 
 #else
@@ -357,6 +415,7 @@ std::optional<std::string> ChooseDisplay() {
 std::optional<std::string> ChooseDisplay() {
   return std::nullopt;
 }
+void DisplayTaken() {}
 void SetWindowStateBeforeMap(QWidget*, bool) {}
 bool SetStaysOnTop(QWidget*, bool) {
   return false;

@@ -12,8 +12,23 @@ class QWidget;
 
 // Run before Qt starts: makes sure the clock will get a display it can work with. In a
 // Wayland session it asks for Xwayland, unless the user chose a Qt platform. Returns a
-// line for the user when there is no display to be had (Qt itself would abort).
+// line for the user when there is no display to be had (Qt itself would abort). The
+// connection it opened to look stays open until DisplayTaken: where the clock is the X
+// server's only client, closing it would make the server reset under Qt's own connection.
 std::optional<std::string> ChooseDisplay();
+
+// Qt has connected to the display: the connection ChooseDisplay kept open is closed.
+void DisplayTaken();
+
+// While Qt starts its platform, a failure it would end the program with (an abort and a
+// core dump) ends it with one line for the user and exit code 1 instead.
+class PlatformStartGuard {
+ public:
+  PlatformStartGuard();
+  ~PlatformStartGuard();
+  PlatformStartGuard(const PlatformStartGuard&) = delete;
+  PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
+};
 
 // Asks, for a top-level window about to be mapped, that neither the taskbar nor the pager
 // list it (_NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER) and that it stays above other
