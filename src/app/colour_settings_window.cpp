@@ -100,7 +100,7 @@ TForm2::TForm2(const QIcon& icon) {
 }
 
 void TForm2::Sync(const ColourWindowState& state) {
-  if (pos() != QPoint(state.Left, state.Top)) move(state.Left, state.Top);
+  PlaceAt(QPoint(state.Left, state.Top));
   if (isVisible() != state.Visible) setVisible(state.Visible);
 }
 

@@ -121,13 +121,7 @@ void Controller::KeepOnAScreen() {
     const QRect g = screen->geometry();
     screens.push_back({g.x(), g.y(), g.width(), g.height()});
   }
-  const ScreenPoint place =
-      PlaceOnScreens({model_.Left, model_.Top, form1_->width(), form1_->height()}, screens);
-  if (place.left == model_.Left && place.top == model_.Top) return;
-  Run([&] {
-    model_.Left = place.left;
-    model_.Top = place.top;
-  });
+  Run([&] { KeepOnScreens(model_, screens); });
 }
 
 // ---------------------------------------------------------------------------------------

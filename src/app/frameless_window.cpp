@@ -82,6 +82,12 @@ void FramelessWindow::SetStaysOnTop(bool above) {
     windowHandle()->setFlag(Qt::WindowStaysOnTopHint, above);
 }
 
+void FramelessWindow::PlaceAt(QPoint topLeft) {
+  if (placed_ && pos() == topLeft) return;
+  placed_ = true;
+  move(topLeft);
+}
+
 void FramelessWindow::showEvent(QShowEvent* event) {
   // No taskbar entry, and the stacking the window is to have, asked for before the window
   // is mapped (the window manager forgets both when the window is hidden).

@@ -34,6 +34,10 @@ class FramelessWindow : public QWidget {
   // Press-then-move on `control` drags the window; press and release stays a click.
   void AddHandle(QWidget* control);
   void SetStaysOnTop(bool above);
+  // Puts the window's top left corner at `topLeft` on the screen. The first time it is asked
+  // for whatever Qt reports so far: a window not yet shown says (0,0), and a place of (0,0)
+  // would otherwise be left to the window manager.
+  void PlaceAt(QPoint topLeft);
 
  signals:
   void moved();                          // a drag of the window has ended
@@ -61,7 +65,8 @@ class FramelessWindow : public QWidget {
   WId shapedWindow_ = 0;      // the native window the shape was given to
   bool windowSystemRepaints_ = false;
   bool pictureChanged_ = true;
-  bool onTop_ = false;  // the stacking the window was last given
+  bool onTop_ = false;   // the stacking the window was last given
+  bool placed_ = false;  // PlaceAt has put the window somewhere
 
   QPointer<QWidget> pressSource_;  // where the left button went down
   QPoint pressGlobal_;

@@ -223,7 +223,7 @@ void TForm1::SyncWindow() {
     resize(size);
     PictureChanged();
   }
-  if (pos() != QPoint(model_.Left, model_.Top)) move(model_.Left, model_.Top);
+  PlaceAt(QPoint(model_.Left, model_.Top));
   SetStaysOnTop(model_.formStyle == FormStyle::StayOnTop);
 }
 

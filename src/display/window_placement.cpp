@@ -1,8 +1,10 @@
 #include "display/window_placement.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -35,24 +37,50 @@ std::int64_t Fit(std::int64_t start, std::int64_t size, std::int64_t from, std::
 
 }  // namespace
 
-ScreenPoint PlaceOnScreens(const Rect& window, std::span<const Rect> screens) {
-  const Box w = BoxOf(window);
+ScreenPoint PlaceOnScreens(ScreenPoint window, std::span<const Rect> parts,
+                           std::span<const Rect> screens) {
+  // The visible parts on the screen, and the box around them.
+  std::vector<Box> seen;
+  for (const Rect& part : parts)
+    if (!part.Empty())
+      seen.push_back({std::int64_t{window.left} + part.left, std::int64_t{window.top} + part.top,
+                      std::int64_t{window.left} + part.left + part.width,
+                      std::int64_t{window.top} + part.top + part.height});
+  if (seen.empty()) seen.push_back(BoxOf({window.left, window.top, 1, 1}));
+  Box all = seen.front();
+  for (const Box& b : seen)
+    all = {std::min(all.left, b.left), std::min(all.top, b.top), std::max(all.right, b.right),
+           std::max(all.bottom, b.bottom)};
+
   const Rect* nearest = nullptr;
   double nearestDistance = std::numeric_limits<double>::infinity();
   for (const Rect& screen : screens) {
-    if (screen.width <= 0 || screen.height <= 0) continue;
+    if (screen.Empty()) continue;
     const Box s = BoxOf(screen);
-    if (Overlap(w, s)) return {window.left, window.top};
-    const double dx = static_cast<double>(Gap(w.left, w.right, s.left, s.right));
-    const double dy = static_cast<double>(Gap(w.top, w.bottom, s.top, s.bottom));
+    for (const Box& b : seen)
+      if (Overlap(b, s)) return window;
+    const double dx = static_cast<double>(Gap(all.left, all.right, s.left, s.right));
+    const double dy = static_cast<double>(Gap(all.top, all.bottom, s.top, s.bottom));
     const double distance = dx * dx + dy * dy;
     if (distance < nearestDistance) {
       nearestDistance = distance;
       nearest = &screen;
     }
   }
-  if (!nearest) return {window.left, window.top};
+  if (!nearest) return window;
   const Box s = BoxOf(*nearest);
-  return {static_cast<int>(Fit(w.left, w.right - w.left, s.left, s.right)),
-          static_cast<int>(Fit(w.top, w.bottom - w.top, s.top, s.bottom))};
+  // The box moves onto the screen; the window moves with it.
+  const std::int64_t left = Fit(all.left, all.right - all.left, s.left, s.right);
+  const std::int64_t top = Fit(all.top, all.bottom - all.top, s.top, s.bottom);
+  const auto clamp = [](std::int64_t v) {
+    return static_cast<int>(std::clamp<std::int64_t>(v, INT_MIN, INT_MAX));
+  };
+  return {clamp(window.left + (left - all.left)), clamp(window.top + (top - all.top))};
+}
+
+void KeepOnScreens(MainWindowModel& m, std::span<const Rect> screens) {
+  const WindowShape shape = ShapeOf(m);
+  const ScreenPoint place = PlaceOnScreens({m.Left, m.Top}, shape, screens);
+  m.Left = place.left;
+  m.Top = place.top;
 }

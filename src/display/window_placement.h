@@ -11,12 +11,18 @@ struct ScreenPoint {
   friend bool operator==(const ScreenPoint&, const ScreenPoint&) = default;
 };
 
-// Where the main window goes at start, so that a stored position off every screen (a
-// screen since unplugged, a hand-edited file) cannot leave the clock out of reach. A
-// window that overlaps any screen by at least one pixel stays exactly where it is. One
-// that overlaps none moves onto the nearest screen (the least distance between the two
-// rectangles; the first listed on a tie): wholly inside it where it fits, and else with
-// its top left corner, where the control strip lies, at the screen's. Screens without
-// area are ignored; with none left the window stays. A window without area counts as one
-// pixel at its top left corner.
-ScreenPoint PlaceOnScreens(const Rect& window, std::span<const Rect> screens);
+// Where a window goes at start, so that a stored position off every screen (a screen since
+// unplugged, a hand-edited file) cannot leave it out of reach. `parts` are what can be seen
+// of the window, in its own pixels (empty ones count for nothing). A window stays exactly
+// where it is while any part overlaps a screen by at least one pixel. Otherwise it moves so
+// that the box around its parts lands on the nearest screen (the least distance between
+// the two; the first listed on a tie): wholly inside it where it fits, and else with the
+// box's top left corner, where the control strip lies, at the screen's. Screens without
+// area are ignored; with none left the window stays. A window without any part counts as
+// one pixel at its top left corner.
+ScreenPoint PlaceOnScreens(ScreenPoint window, std::span<const Rect> parts,
+                           std::span<const Rect> screens);
+
+// The main window placed at start: what counts is what the user can see and reach of it,
+// its lit cells and shown strip controls, not its see-through rectangle.
+void KeepOnScreens(MainWindowModel& m, std::span<const Rect> screens);

@@ -5,6 +5,8 @@
 #include <climits>
 #include <vector>
 
+#include "display/layout.h"
+
 namespace {
 
 struct PlacementCase {
@@ -50,8 +52,53 @@ TEST(PlaceOnScreens, KeepsAReachableWindowAndBringsALostOneBack) {
   };
   for (const PlacementCase& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(PlaceOnScreens(c.window, c.screens), c.placed);
+    // The whole window seen.
+    const Rect whole{0, 0, c.window.width, c.window.height};
+    EXPECT_EQ(PlaceOnScreens({c.window.left, c.window.top}, std::span(&whole, 1), c.screens),
+              c.placed);
   }
+}
+
+// What counts is what can be seen of the clock: its lit cells and shown strip controls,
+// not the see-through rectangle around them.
+TEST(KeepOnScreens, OnlyLitCellsAndShownControlsKeepTheClockWhereItIs) {
+  struct Case {
+    const char* what;
+    int left, top;
+    int width, height;  // the window's size, as a hand-edited file may give it
+    ScreenPoint placed;
+  };
+  const Case cases[] = {
+      {"the top left corner", 0, 0, 811, 334, {0, 0}},
+      {"the strip's corner just on the screen", -16, -16, 811, 334, {-16, -16}},
+      {"rectangle on the screen, nothing of the clock", -500, -300, 811, 334, {1, 0}},
+      {"a large window far up and left", -3000, -1500, 4000, 2000, {1, 0}},
+      {"below the screen, the rectangle reaching in", 100, 1070, 811, 334, {100, 1070}},
+      {"left, only see-through reaching in", -820, 100, 1000, 334, {1, 100}},
+      {"below everything", 100, 1080, 811, 334, {100, 781}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MainWindowModel m = DefaultMainWindow();
+    m.Left = c.left;
+    m.Top = c.top;
+    m.ClientWidth = c.width;
+    m.ClientHeight = c.height;
+    KeepOnScreens(m, kOne);
+    EXPECT_EQ((ScreenPoint{m.Left, m.Top}), c.placed);
+  }
+}
+
+TEST(KeepOnScreens, AClockWithItsStripHiddenCountsOnlyItsCells) {
+  MainWindowModel m = DefaultMainWindow();
+  for (StripControl* c : m.Strip()) c->Visible = false;
+  m.Left = 100;
+  m.Top = -20;  // the time face's top row (Top 21) is on the screen
+  KeepOnScreens(m, kOne);
+  EXPECT_EQ((ScreenPoint{m.Left, m.Top}), (ScreenPoint{100, -20}));
+  m.Top = -300;  // the date's bottom (Top 298) is just off
+  KeepOnScreens(m, kOne);
+  EXPECT_EQ((ScreenPoint{m.Left, m.Top}), (ScreenPoint{100, -21}));
 }
 
 }  // namespace
