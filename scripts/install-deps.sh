@@ -7,6 +7,8 @@ set -euo pipefail
 project_packages=(
   # build
   build-essential cmake pkg-config clang-format
+  # the Python tools' formatter and linter (scripts/format.sh)
+  black flake8
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins
   libxcb1-dev libxcb-shape0-dev libgl-dev libgtest-dev
   # alarm music: Qt's GStreamer backend and the codecs for every offered kind

@@ -156,7 +156,9 @@ class ClockWindowTest(unittest.TestCase):
             return time.strftime("%H:%M:%S", time.localtime(second))
 
         def at(moment: float) -> str:
-            return time.strftime("%H:%M:%S", time.localtime(moment)) + f".{int(moment % 1 * 1000):03d}"
+            return (
+                time.strftime("%H:%M:%S", time.localtime(moment)) + f".{int(moment % 1 * 1000):03d}"
+            )
 
         def shown_during(before: float, after: float) -> set[str]:
             """The faces drawn last at some moment from `before` to `after`."""
@@ -203,17 +205,22 @@ class ClockWindowTest(unittest.TestCase):
                 and all(
                     m in when_drawn
                     and not any(
-                        r.before >= when_drawn[m] + slack and r.after <= next_drawn.get(m, float("inf"))
+                        r.before >= when_drawn[m] + slack
+                        and r.after <= next_drawn.get(m, float("inf"))
                         for r in readings
                     )
                     for m in range(a + 1, b)
                 )
             ):
                 drawn_between = [
-                    (face(m), round(when_drawn[m] % 60, 3)) for m in range(a + 1, b) if m in when_drawn
+                    (face(m), round(when_drawn[m] % 60, 3))
+                    for m in range(a + 1, b)
+                    if m in when_drawn
                 ]
                 steps.append(f"{face_a} -> {face_b} (drawn in between: {drawn_between})")
-        self.assertFalse(steps, f"seconds not shown one by one; read in turn: {[r[0] for r in runs]}")
+        self.assertFalse(
+            steps, f"seconds not shown one by one; read in turn: {[r[0] for r in runs]}"
+        )
         self.assertGreaterEqual(len(runs), 12, f"too few seconds read: {[r[0] for r in runs]}")
 
     def save_readme_screenshot(self) -> None:
@@ -237,7 +244,9 @@ class ClockWindowTest(unittest.TestCase):
         # No decorations: the frame openbox puts around the client is no
         # bigger than the client itself.
         frame = self.desk.run("xprop", "-id", str(wid), "_NET_FRAME_EXTENTS")
-        extents = [int(v) for v in re.findall(r"\d+", frame.split("=", 1)[-1])] if "=" in frame else []
+        extents = (
+            [int(v) for v in re.findall(r"\d+", frame.split("=", 1)[-1])] if "=" in frame else []
+        )
         self.assertTrue(all(v == 0 for v in extents), f"window has a frame: {frame.strip()}")
 
     def test_gaps_between_cells_show_the_desktop(self) -> None:
@@ -250,8 +259,12 @@ class ClockWindowTest(unittest.TestCase):
     def test_faces_have_their_colours(self) -> None:
         shot = self.desk.screenshot()
         x, y, _, _ = self.clock.geometry()
-        time_cells = [layout.TIME_FACE.cell_centre(d, p) for d in range(6) for p in layout.ALWAYS_LIT]
-        date_cells = [layout.DATE_FACE.cell_centre(d, p) for d in range(8) for p in layout.ALWAYS_LIT]
+        time_cells = [
+            layout.TIME_FACE.cell_centre(d, p) for d in range(6) for p in layout.ALWAYS_LIT
+        ]
+        date_cells = [
+            layout.DATE_FACE.cell_centre(d, p) for d in range(8) for p in layout.ALWAYS_LIT
+        ]
         time_dots = [layout.TIME_FACE.dot_centre(i) for i in range(4)]
         date_dots = [layout.DATE_FACE.dot_centre(i) for i in range(2)]
         cases = [
@@ -284,7 +297,9 @@ class ClockWindowTest(unittest.TestCase):
                 try:
                     mx, my = px + dx // 2, py + dy // 2
                     self.desk.move_in_steps(px, py, mx, my)
-                    self.wait_geometry((x + dx // 2, y + dy // 2, w, h), "window following the mouse")
+                    self.wait_geometry(
+                        (x + dx // 2, y + dy // 2, w, h), "window following the mouse"
+                    )
                     self.desk.move_in_steps(mx, my, px + dx, py + dy)
                     self.wait_geometry((x + dx, y + dy, w, h), "window following the mouse")
                 finally:
@@ -292,7 +307,9 @@ class ClockWindowTest(unittest.TestCase):
                 self.assert_stays_after_pointer_moves((x + dx, y + dy, w, h), "a drag ended")
         self.assertTrue(near(self.clock.geometry(), (x0, y0, w, h)))
 
-    def assert_stays_after_pointer_moves(self, where: tuple[int, int, int, int], after: str) -> None:
+    def assert_stays_after_pointer_moves(
+        self, where: tuple[int, int, int, int], after: str
+    ) -> None:
         """The window stays at `where` while the pointer moves on, no button held."""
         px, py = self.desk.pointer()
         self.desk.move_in_steps(px, py, px + 60, py + 40, steps=4)
@@ -362,7 +379,8 @@ class ClockWindowTest(unittest.TestCase):
 
                 self.desk.click(*icon)
                 self.desk.wait_until(
-                    lambda: self.clock.info().viewable, what="window shown after a second tray click"
+                    lambda: self.clock.info().viewable,
+                    what="window shown after a second tray click",
                 )
                 self.desk.park_pointer()
                 self.desk.wait_until(self.clock._dots_painted, what="clock face painted again")
@@ -441,7 +459,9 @@ class ClockProcessTest(DesktopTestCase):
             lambda: (*gap, 1) in presses(), what=f"the window below to get the press at {gap}"
         )
         self.assertEqual(
-            [p for p in presses() if p[:2] == cell], [], "a press on a lit cell went through the clock"
+            [p for p in presses() if p[:2] == cell],
+            [],
+            "a press on a lit cell went through the clock",
         )
         self.assertIsNone(clock.proc.poll())
 
@@ -449,9 +469,7 @@ class ClockProcessTest(DesktopTestCase):
         clock = self.start_clock()
         shot = self.desk.screenshot()
         bx, by = clock.to_screen(layout.strip_button_centre("X"))
-        self.assertTrue(
-            layout.is_lit(shot.pixel(bx, by), self.desk.root_rgb), "no X button drawn"
-        )
+        self.assertTrue(layout.is_lit(shot.pixel(bx, by), self.desk.root_rgb), "no X button drawn")
         self.desk.click(bx, by)
         try:
             code = clock.proc.wait(EXIT_TIMEOUT)

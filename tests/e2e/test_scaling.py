@@ -108,12 +108,16 @@ class ScalingTest(ClockTestCase):
                 def see_through() -> bool:
                     shot = self.desk.screenshot()
                     lit[:] = [
-                        p for p in points if shot.pixel(*self.clock.to_screen(p)) != self.desk.root_rgb
+                        p
+                        for p in points
+                        if shot.pixel(*self.clock.to_screen(p)) != self.desk.root_rgb
                     ]
                     return not lit
 
                 try:
-                    self.desk.wait_until(see_through, what="the old cells' places to show the desktop")
+                    self.desk.wait_until(
+                        see_through, what="the old cells' places to show the desktop"
+                    )
                 except AssertionError:
                     self.fail(f"after {how!r} still drawn at {lit[:6]} (client points)")
 

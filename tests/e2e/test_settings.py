@@ -57,7 +57,9 @@ class SettingsTest(DesktopTestCase):
             assert shot is not None
             off.clear()
             off.update(
-                (g, w[:3]) for g, s in swatches.items() if (w := clock.group_colours_off(g, s, shot))
+                (g, w[:3])
+                for g, s in swatches.items()
+                if (w := clock.group_colours_off(g, s, shot))
             )
             return not off
 

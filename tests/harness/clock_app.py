@@ -37,10 +37,14 @@ MENU_HIDE_STRIP = (("Down", "Down", "Down", "Right"), ("Down", "Return"))
 MENU_ON_TOP = (("Down", "Down", "Down", "Right"), ("Down", "Down", "Down", "Down", "Return"))
 MENU_COLOURS = (("Down", "Down", "Down", "Right"), ("Return",))
 MENU_SCALE_GROW = (
-    ("Down", "Down", "Down", "Right"), ("Down", "Down", "Down", "Right"), ("Return",)
+    ("Down", "Down", "Down", "Right"),
+    ("Down", "Down", "Down", "Right"),
+    ("Return",),
 )
 MENU_SCALE_SHRINK = (
-    ("Down", "Down", "Down", "Right"), ("Down", "Down", "Down", "Right"), ("Down", "Return")
+    ("Down", "Down", "Down", "Right"),
+    ("Down", "Down", "Down", "Right"),
+    ("Down", "Return"),
 )
 MENU_EXIT = (("Down", "Down", "Down", "Down", "Return"),)
 
@@ -462,7 +466,9 @@ class Clock:
         points = self.group_points(group, shot)
         if not points:
             return [f"no lit cell of {group}"]
-        return [(p, shot.pixel(*p)) for p in points if not layout.looks_like(shot.pixel(*p), swatch)]
+        return [
+            (p, shot.pixel(*p)) for p in points if not layout.looks_like(shot.pixel(*p), swatch)
+        ]
 
     def wait_message_box(self, before: set[int], what: str) -> int:
         """Wait for one new window of the program that is no bigger than a
@@ -470,7 +476,9 @@ class Clock:
         pid = self.proc.pid
 
         def box() -> Optional[int]:
-            new = [w for w in self.desk.windows_of(pid) - before if self.desk.window_info(w).width > 50]
+            new = [
+                w for w in self.desk.windows_of(pid) - before if self.desk.window_info(w).width > 50
+            ]
             return new[0] if len(new) == 1 else None
 
         wid = self.desk.wait_until(box, what=what)
@@ -499,7 +507,9 @@ class Clock:
 
         def dialog() -> Optional[int]:
             new = [
-                w for w in self.desk.windows_of(pid) - before if self.desk.window_info(w).width > 200
+                w
+                for w in self.desk.windows_of(pid) - before
+                if self.desk.window_info(w).width > 200
             ]
             return new[0] if len(new) == 1 else None
 

@@ -109,9 +109,7 @@ def wait_until(
         time.sleep(interval)
 
 
-def holds_for(
-    predicate: Callable[[], bool], duration: float, interval: float = 0.1
-) -> bool:
+def holds_for(predicate: Callable[[], bool], duration: float, interval: float = 0.1) -> bool:
     """True when `predicate` stays truthy for `duration` seconds."""
     deadline = time.monotonic() + duration
     while True:
@@ -294,7 +292,9 @@ def desktop_tool() -> Optional[Path]:
     named = os.environ.get("LUMORA_DESKTOP_TOOL")
     if named:
         return Path(named)
-    build = Path(os.environ.get("LUMORA_BUILD_DIR") or Path(__file__).resolve().parents[2] / "build")
+    build = Path(
+        os.environ.get("LUMORA_BUILD_DIR") or Path(__file__).resolve().parents[2] / "build"
+    )
     built = build / "tests" / "e2e" / "lumora_desktop_tool"
     return built if built.is_file() else None
 
@@ -314,8 +314,9 @@ class Desktop:
         by default the one $LUMORA_E2E_COMPOSITOR holds; none when that is unset or
         empty."""
         self.tray = tray
-        self.compositor = compositor if compositor is not None else os.environ.get(
-            "LUMORA_E2E_COMPOSITOR", "")
+        self.compositor = (
+            compositor if compositor is not None else os.environ.get("LUMORA_E2E_COMPOSITOR", "")
+        )
         self.root_rgb = root_rgb
         self.size = size
         self.timeout = timeout
@@ -381,17 +382,19 @@ class Desktop:
         rc.write_text(_OPENBOX_RC, encoding="utf-8")
         self._spawn("openbox", ["openbox", "--sm-disable", "--config-file", str(rc)])
         wait_until(
-            lambda: "window id" in self._run(
-                ["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False
-            ).stdout,
+            lambda: "window id"
+            in self._run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False).stdout,
             self.timeout,
             "openbox to manage the screen (_NET_SUPPORTING_WM_CHECK)",
         )
 
         if self.compositor:
             self._spawn("compositor", self.compositor.split())
-            wait_until(self._compositing, self.timeout,
-                       f"{self.compositor!r} to own the _NET_WM_CM_S0 selection")
+            wait_until(
+                self._compositing,
+                self.timeout,
+                f"{self.compositor!r} to own the _NET_WM_CM_S0 selection",
+            )
 
         # Openbox repaints the root window when it starts, so the colour is
         # set afterwards.
@@ -401,9 +404,17 @@ class Desktop:
             self._spawn(
                 "trayer",
                 [
-                    "trayer", "--edge", "top", "--align", "right",
-                    "--widthtype", "request", "--height", "24",
-                    "--SetDockType", "true",
+                    "trayer",
+                    "--edge",
+                    "top",
+                    "--align",
+                    "right",
+                    "--widthtype",
+                    "request",
+                    "--height",
+                    "24",
+                    "--SetDockType",
+                    "true",
                 ],
             )
             wait_until(self._tray_panel, self.timeout, "trayer's panel to be mapped")
@@ -415,9 +426,15 @@ class Desktop:
             self._spawn(
                 "Xvfb",
                 [
-                    "Xvfb", "-displayfd", str(write_fd),
-                    "-screen", "0", f"{w}x{h}x24",
-                    "-nolisten", "tcp", "-noreset",
+                    "Xvfb",
+                    "-displayfd",
+                    str(write_fd),
+                    "-screen",
+                    "0",
+                    f"{w}x{h}x24",
+                    "-nolisten",
+                    "tcp",
+                    "-noreset",
                 ],
                 env=env,
                 pass_fds=(write_fd,),
@@ -494,8 +511,9 @@ class Desktop:
         """A compositing manager owns the screen's _NET_WM_CM_S0 selection."""
         tool = desktop_tool()
         if not tool:
-            raise AssertionError("a composited desktop needs the lumora_desktop_tool "
-                                 "(set LUMORA_DESKTOP_TOOL)")
+            raise AssertionError(
+                "a composited desktop needs the lumora_desktop_tool " "(set LUMORA_DESKTOP_TOOL)"
+            )
         return self._run([str(tool), "compositing"], check=False).returncode == 0
 
     def set_root_rgb(self, rgb: tuple[int, int, int]) -> None:
@@ -507,8 +525,9 @@ class Desktop:
         if tool:
             self._run([str(tool), "root", "%02x%02x%02x" % rgb])
         elif self.compositor:
-            raise AssertionError("a composited desktop needs the lumora_desktop_tool "
-                                 "(set LUMORA_DESKTOP_TOOL)")
+            raise AssertionError(
+                "a composited desktop needs the lumora_desktop_tool " "(set LUMORA_DESKTOP_TOOL)"
+            )
         else:
             self._run(["xsetroot", "-solid", "#%02x%02x%02x" % rgb])
         self.root_rgb = rgb
@@ -520,7 +539,9 @@ class Desktop:
 
     # -- running things ---------------------------------------------------
 
-    def _run(self, argv: Sequence[str], check: bool = True, timeout: float = 30.0) -> subprocess.CompletedProcess:
+    def _run(
+        self, argv: Sequence[str], check: bool = True, timeout: float = 30.0
+    ) -> subprocess.CompletedProcess:
         return subprocess.run(
             list(argv),
             env=self.env or None,
@@ -813,9 +834,7 @@ class Desktop:
 
     def clipboard_text(self) -> str:
         """The text on the CLIPBOARD selection ("" when nothing is there)."""
-        return self._run(
-            ["xclip", "-o", "-selection", "clipboard"], check=False, timeout=10
-        ).stdout
+        return self._run(["xclip", "-o", "-selection", "clipboard"], check=False, timeout=10).stdout
 
     def park_pointer(self) -> None:
         """Move the pointer to a corner where nothing of interest lives."""

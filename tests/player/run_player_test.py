@@ -54,12 +54,18 @@ def main():
     try:
         with sink:
             # TMPDIR: the test's own files (the music it makes) go with the run as well.
-            env = dict(sink.env, LUMORA_SINK_RECORDING=str(sink.recording.path), TMPDIR=str(run_dir))
+            env = dict(
+                sink.env, LUMORA_SINK_RECORDING=str(sink.recording.path), TMPDIR=str(run_dir)
+            )
             # It runs ahead of ordinary work, as the recorder does, so that a busy
             # machine delays the sound it listens for less; and it dies with this script.
             try:
-                result = subprocess.run([binary, *test_args], env=env, timeout=TEST_TIMEOUT_S,
-                                        preexec_fn=child_setup(nice=-10)).returncode
+                result = subprocess.run(
+                    [binary, *test_args],
+                    env=env,
+                    timeout=TEST_TIMEOUT_S,
+                    preexec_fn=child_setup(nice=-10),
+                ).returncode
             except subprocess.TimeoutExpired:
                 print(f"the test did not finish in {TEST_TIMEOUT_S} s", file=sys.stderr)
     except (AssertionError, Stopped) as e:
