@@ -11,7 +11,8 @@ and wake-ups are sampled the same way for both phases. The targets are printed w
 PASS/FAIL; the exit status is 0 whatever the figures are, and 1 only when the
 measurement itself broke (a program died, the timing lines never came, ...).
 
-Stdlib only. See bench/README.md.
+Stdlib only, and the harness package in tests/harness: run it with PYTHONPATH=tests from
+the repository (see bench/README.md).
 """
 
 from __future__ import annotations
@@ -30,10 +31,7 @@ from contextlib import nullcontext
 from dataclasses import dataclass, field
 from pathlib import Path
 
-REPO = Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(REPO / "tests"))  # the harness package
-
-from harness.clock_app import (  # noqa: E402
+from harness.clock_app import (
     MENU_COUNTDOWN,
     MENU_STOPWATCH,
     TIMING_RULES,
@@ -41,10 +39,11 @@ from harness.clock_app import (  # noqa: E402
     Clock,
     TimingEvent,
 )
-from harness.desktop import Desktop  # noqa: E402
-from harness.processes import stop_process  # noqa: E402
-from harness.pulse import PulseSink  # noqa: E402
+from harness.desktop import Desktop
+from harness.processes import stop_process
+from harness.pulse import PulseSink
 
+REPO = Path(__file__).resolve().parent.parent
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 XCLOCK_ARGV = ["xclock", "-digital", "-update", "1"]

@@ -5,8 +5,9 @@ checks that they are what assets/make_assets.py draws today.
 """
 import os
 import struct
-import sys
 import unittest
+
+import make_assets  # assets/, on PYTHONPATH (tests/CMakeLists.txt)
 
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 TOLERANCE = 6  # per channel
@@ -176,12 +177,6 @@ class SwatchBitmaps(unittest.TestCase):
             self.assertGreater(brightness(column[0]) - brightness(column[darkest]), 120, x)
 
     def test_files_are_what_the_generator_draws(self):
-        sys.dont_write_bytecode = True  # leave no cache beside the generator
-        sys.path.insert(0, ASSETS)
-        try:
-            import make_assets
-        finally:
-            sys.path.remove(ASSETS)
         files = make_assets.swatch_files()
         self.assertEqual(sorted(files), sorted("swatches/swatch%d.bmp" % n for n in range(1, 13)))
         for name, data in files.items():

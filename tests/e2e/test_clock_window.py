@@ -1,6 +1,6 @@
 """End-to-end tests of the clock's main window on a real (virtual) X desktop.
 
-Run from this directory:  python3 -m unittest -v test_clock_window
+Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_clock_window
 The program under test is $LUMORA_BIN (default <repo>/build/lumora); the
 screenshot for the README goes to $LUMORA_BUILD_DIR/screenshot.png (default
 <repo>/build).
@@ -10,17 +10,12 @@ from __future__ import annotations
 
 import re
 import subprocess
-import sys
 import time
 import unittest
 from pathlib import Path
 
-TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
-if str(TESTS) not in sys.path:
-    sys.path.insert(0, str(TESTS))
-
-from harness import clock_layout as layout  # noqa: E402
-from harness.clock_app import (  # noqa: E402
+from harness import clock_layout as layout
+from harness.clock_app import (
     MENU_ON_TOP,
     TIMING_RULES,
     TITLE,
@@ -29,9 +24,9 @@ from harness.clock_app import (  # noqa: E402
     distinct,
     save_on_calm_desktop,
 )
-from harness.testcase import DesktopTestCase  # noqa: E402
-from harness.desktop import Desktop, holds_for  # noqa: E402
-from harness.processes import stop_process  # noqa: E402
+from harness.testcase import DesktopTestCase
+from harness.desktop import Desktop, holds_for
+from harness.processes import stop_process
 
 SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
 SKIP_PAGER = "_NET_WM_STATE_SKIP_PAGER"

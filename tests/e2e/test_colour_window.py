@@ -2,7 +2,7 @@
 shown from the menu beside the clock, its swatches recolour the clock's faces,
 the two windows move together, "Х" hides it.
 
-Run from this directory:  python3 -m unittest -v test_colour_window
+Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_colour_window
 The program under test is $LUMORA_BIN (default <repo>/build/lumora); the
 README's picture of both windows goes to $LUMORA_BUILD_DIR/screenshot-colours.png
 (default <repo>/build).
@@ -10,23 +10,17 @@ README's picture of both windows goes to $LUMORA_BUILD_DIR/screenshot-colours.pn
 
 from __future__ import annotations
 
-import sys
 import unittest
-from pathlib import Path
 from typing import Callable
 
-TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
-if str(TESTS) not in sys.path:
-    sys.path.insert(0, str(TESTS))
-
-from harness import clock_layout as layout  # noqa: E402
-from harness.clock_app import (  # noqa: E402
+from harness import clock_layout as layout
+from harness.clock_app import (
     MENU_COLOURS,
     build_dir,
     save_on_calm_desktop,
 )
-from harness.desktop import holds_for  # noqa: E402
-from harness.testcase import ClockTestCase  # noqa: E402
+from harness.desktop import holds_for
+from harness.testcase import ClockTestCase
 
 SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
 SKIP_PAGER = "_NET_WM_STATE_SKIP_PAGER"

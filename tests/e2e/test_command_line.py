@@ -3,24 +3,18 @@ line without any display, the clear refusal when there is no X display, a
 Wayland session run through Xwayland, a user's own Qt platform, and a window
 that cannot be lost by minimising it on a desktop without a tray.
 
-Run from this directory:  python3 -m unittest -v test_command_line
+Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_command_line
 """
 
 from __future__ import annotations
 
 import os
 import subprocess
-import sys
 import unittest
-from pathlib import Path
 
-TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
-if str(TESTS) not in sys.path:
-    sys.path.insert(0, str(TESTS))
-
-from harness.clock_app import TITLE, lumora_bin  # noqa: E402
-from harness.desktop import holds_for  # noqa: E402
-from harness.testcase import DesktopTestCase  # noqa: E402
+from harness.clock_app import TITLE, lumora_bin
+from harness.desktop import holds_for
+from harness.testcase import DesktopTestCase
 
 RUN_TIMEOUT = 30.0
 

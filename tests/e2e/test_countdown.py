@@ -2,23 +2,18 @@
 real sound: the program plays to a private PulseAudio null sink whose monitor
 is recorded, so the test hears the alarm it raises.
 
-Run from this directory:  python3 -m unittest -v test_countdown
+Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_countdown
 The program under test is $LUMORA_BIN (default <repo>/build/lumora).
 """
 
 from __future__ import annotations
 
 import subprocess
-import sys
 import time
 import unittest
 from pathlib import Path
 
-TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
-if str(TESTS) not in sys.path:
-    sys.path.insert(0, str(TESTS))
-
-from harness import clock_layout as layout  # noqa: E402
+from harness import clock_layout as layout
 from harness.clock_app import (
     MENU_COUNTDOWN,
     TIMING_RULES,
@@ -26,10 +21,10 @@ from harness.clock_app import (
     distinct,
     face_seconds,
     widest_gap,
-)  # noqa: E402
-from harness.testcase import ClockTestCase  # noqa: E402
-from harness.desktop import Desktop, holds_for  # noqa: E402
-from harness.pulse import RATE, PulseSink  # noqa: E402
+)
+from harness.testcase import ClockTestCase
+from harness.desktop import Desktop, holds_for
+from harness.pulse import RATE, PulseSink
 
 ZERO = "00:00:00"
 

@@ -2,24 +2,18 @@
 (virtual) X desktop: the menu picks the mode, the strip's buttons drive it, and
 what the user sees is read from screenshots.
 
-Run from this directory:  python3 -m unittest -v test_modes
+Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_modes
 The program under test is $LUMORA_BIN (default <repo>/build/lumora).
 """
 
 from __future__ import annotations
 
-import sys
 import time
 import unittest
-from pathlib import Path
 from typing import Callable
 
-TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
-if str(TESTS) not in sys.path:
-    sys.path.insert(0, str(TESTS))
-
-from harness import clock_layout as layout  # noqa: E402
-from harness.clock_app import (  # noqa: E402
+from harness import clock_layout as layout
+from harness.clock_app import (
     MENU_HIDE_STRIP,
     MENU_STOPWATCH,
     TIMING_RULES,
@@ -28,8 +22,8 @@ from harness.clock_app import (  # noqa: E402
     face_seconds,
     widest_gap,
 )
-from harness.testcase import ClockTestCase  # noqa: E402
-from harness.desktop import holds_for  # noqa: E402
+from harness.testcase import ClockTestCase
+from harness.desktop import holds_for
 
 ZERO = "00:00:00"
 # Samples further apart than this may miss a whole count: the order of the

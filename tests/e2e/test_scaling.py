@@ -3,23 +3,17 @@ strip's "-" and "+" and the menu's "Масштаб" resize the window about its
 top-left corner, the faces still read the time at every scale, and the
 window's shape follows the cells.
 
-Run from this directory:  python3 -m unittest -v test_scaling
+Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_scaling
 The program under test is $LUMORA_BIN (default <repo>/build/lumora).
 """
 
 from __future__ import annotations
 
-import sys
 import unittest
-from pathlib import Path
 
-TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
-if str(TESTS) not in sys.path:
-    sys.path.insert(0, str(TESTS))
-
-from harness import clock_layout as layout  # noqa: E402
-from harness.clock_app import MENU_SCALE_GROW, MENU_SCALE_SHRINK  # noqa: E402
-from harness.testcase import ClockTestCase  # noqa: E402
+from harness import clock_layout as layout
+from harness.clock_app import MENU_SCALE_GROW, MENU_SCALE_SHRINK
+from harness.testcase import ClockTestCase
 
 Point = tuple[int, int]
 

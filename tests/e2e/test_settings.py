@@ -2,23 +2,18 @@
 the user sets survives a close and a new start with the same home, and a close
 whose settings cannot be written says so and leaves the clock open.
 
-Run from this directory:  python3 -m unittest -v test_settings
+Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_settings
 The program under test is $LUMORA_BIN (default <repo>/build/lumora).
 """
 
 from __future__ import annotations
 
 import configparser
-import sys
 import unittest
 from pathlib import Path
 
-TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
-if str(TESTS) not in sys.path:
-    sys.path.insert(0, str(TESTS))
-
-from harness import clock_layout as layout  # noqa: E402
-from harness.clock_app import (  # noqa: E402
+from harness import clock_layout as layout
+from harness.clock_app import (
     MENU_COLOURS,
     MENU_EXIT,
     MENU_HIDE_STRIP,
@@ -26,8 +21,8 @@ from harness.clock_app import (  # noqa: E402
     SETTINGS_FILE_NAME,
     Clock,
 )
-from harness.testcase import DesktopTestCase  # noqa: E402
-from harness.desktop import holds_for  # noqa: E402
+from harness.testcase import DesktopTestCase
+from harness.desktop import holds_for
 
 ABOVE = "_NET_WM_STATE_ABOVE"
 STRIP = layout.ALWAYS_SHOWN_CONTROLS

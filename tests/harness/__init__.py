@@ -10,6 +10,6 @@
   timing log;
 - `processes`: how all of them start and stop their child processes.
 
-Used by tests/e2e, tests/player and bench/clock_bench.py, which put the folder
-holding this package (tests/) on sys.path. Standard library only.
+Used by tests/e2e, tests/player and bench/clock_bench.py, with the folder holding
+this package (tests/) on PYTHONPATH (CTest sets it). Standard library only.
 """

@@ -20,10 +20,8 @@ import sys
 import tempfile
 from pathlib import Path
 
-sys.path.insert(0, str(Path(__file__).resolve().parents[1]))  # the harness package
-
-from harness.processes import child_setup  # noqa: E402
-from harness.pulse import PulseSink  # noqa: E402
+from harness.processes import child_setup
+from harness.pulse import PulseSink
 
 TEST_TIMEOUT_S = 240
 
