@@ -27,21 +27,21 @@ import signal
 import subprocess
 import sys
 import time
-from contextlib import nullcontext
 from dataclasses import dataclass, field
 from pathlib import Path
 
 from harness.clock_app import (
-    MENU_COUNTDOWN,
-    MENU_STOPWATCH,
     TIMING_RULES,
     TITLE,
     Clock,
     TimingEvent,
 )
+from harness.clock_app import MENU_COUNTDOWN, MENU_STOPWATCH
 from harness.desktop import Desktop
 from harness.processes import stop_process
-from harness.pulse import PulseSink
+from harness.sound import PulseAudio, SoundServer
+from harness.tones import make_tone
+from harness.waiting import wait_until
 
 REPO = Path(__file__).resolve().parent.parent
 CLK_TCK = os.sysconf("SC_CLK_TCK")
@@ -230,8 +230,8 @@ class Program:
 
 def window_viewable_ms(desk: Desktop, name: str) -> float:
     """Polls until a viewable window of that name shows; returns wall ms when seen."""
-    desk.wait_until(
-        lambda: desk.find_windows(name, only_visible=True),
+    wait_until(
+        lambda: desk.windows.find(name, only_visible=True),
         20,
         f"a viewable window named {name!r}",
         interval=0.005,
@@ -239,11 +239,11 @@ def window_viewable_ms(desk: Desktop, name: str) -> float:
     return wall_ms()
 
 
-def start_lumora(desk: Desktop, lumora: Path, env: dict[str, str]) -> Program:
+def start_lumora(desk: Desktop, lumora: Path) -> Program:
     """lumora with its timing lines on; returns once its first frame and window are up."""
     t0_mono = time.monotonic()
     t0 = wall_ms()
-    app = Clock(desk, dict(TIMING_RULES, **env), binary=lumora, wait_shown=False)
+    app = Clock(desk, TIMING_RULES, binary=lumora, wait_shown=False)
     clock = Program("lumora", app.proc, t0, t0_mono, app)
     first = app.wait_timing_event("first-frame", timeout=20, interval=0.005)
     clock.at_first_frame = sample_proc(app.proc.pid)
@@ -258,7 +258,7 @@ def start_xclock(desk: Desktop) -> Program:
     """xclock away from the clock's window (bottom right corner)."""
     t0_mono = time.monotonic()
     t0 = wall_ms()
-    proc = desk.start_program(XCLOCK_ARGV[0], XCLOCK_ARGV[1:] + ["-geometry", "-10-10"])
+    proc = desk.session.start_program(XCLOCK_ARGV[0], XCLOCK_ARGV[1:] + ["-geometry", "-10-10"])
     xclock = Program("xclock", proc, t0, t0_mono)
     xclock.window_ms = window_viewable_ms(desk, "xclock") - t0
     xclock.at_first_frame = sample_proc(proc.pid)
@@ -270,7 +270,7 @@ SCREEN_GRAB_AT_S = 0.5  # into each second: well after the digits changed, well 
 
 def grab_hash(desk: Desktop, rect: tuple[int, int, int, int]) -> str:
     """Hash of what the screen shows in rect (the root window, so the window's shape counts)."""
-    return hashlib.sha1(desk.screenshot().crop(*rect).data).hexdigest()
+    return hashlib.sha1(desk.screen.shot().crop(*rect).data).hexdigest()
 
 
 # ---------------------------------------------------------------------------------------
@@ -304,9 +304,9 @@ def press_start(
         try:
             return app.wait_timing_event(name, since, wait_s, interval=0.02)
         except AssertionError:
-            others = app.desk.windows_of(app.proc.pid) - {app.window()}
+            others = app.desk.windows.of(app.proc.pid) - {app.window()}
             if others:  # a message box instead of the count
-                shown = ", ".join(f"{w} {app.desk.window_name(w)!r}" for w in sorted(others))
+                shown = ", ".join(f"{w} {app.desk.windows.name(w)!r}" for w in sorted(others))
                 raise BenchError(f"no {name} line; lumora shows {shown}") from None
     raise BenchError(f"no {name} line after {tries} clicks on its start button")
 
@@ -447,9 +447,9 @@ def run_until(t_end_mono: float, *progs: Program) -> None:
 
 
 def desktop_info(desk: Desktop, lumora: Path) -> dict:
-    w, h = desk.size
+    w, h = desk.screen.size
     return {
-        "display": f"{desk.display} {w}x{h}x24",
+        "display": f"{desk.display_server.display} {w}x{h}x24",
         "load_before": os.getloadavg(),
         "binary": binary_id(lumora),
     }
@@ -459,7 +459,7 @@ def measure(args: argparse.Namespace, desk: Desktop) -> tuple[Program, Program, 
     lumora = lumora_binary(args)
     info = desktop_info(desk, lumora)
     # The clock first, alone, so its start-up is not competing with xclock's.
-    clock = start_lumora(desk, lumora, {})
+    clock = start_lumora(desk, lumora)
     xclock = start_xclock(desk)
 
     time.sleep(args.settle)
@@ -715,44 +715,38 @@ def sample_all(*progs: Program) -> dict[str, ProcSample]:
 
 
 def make_alarm(path: Path) -> None:
-    r = subprocess.run(
-        ["sox", "-n", "-r", "44100", "-c", "2", str(path), "synth", "1", "sine", "880"],
-        stdout=subprocess.DEVNULL,
-        stderr=subprocess.PIPE,
-        text=True,
-        timeout=30,
-        check=False,
-    )
-    if r.returncode != 0 or not path.is_file():
-        raise BenchError(f"sox could not make the alarm file: {r.stderr.strip()[-300:]}")
+    try:
+        make_tone(path, [(880, 1.0)], channels=2)
+    except RuntimeError as e:
+        raise BenchError(str(e)) from None
 
 
 def hms(seconds: int) -> tuple[int, int, int]:
     return seconds // 3600, seconds % 3600 // 60, seconds % 60
 
 
-def watch_alarm_stream(sink: PulseSink, timeout_s: float) -> str | None:
+def watch_alarm_stream(sound: SoundServer, timeout_s: float) -> str | None:
     """The sound server's playback streams, polled until one shows up (the alarm music)."""
     deadline = time.monotonic() + timeout_s
     while time.monotonic() < deadline:
-        out = sink.pactl("list", "short", "sink-inputs").strip()
-        if out:
-            return " | ".join(out.splitlines())
+        streams = sound.playback_streams()
+        if streams:
+            return " | ".join(streams)
         time.sleep(0.05)
     return None
 
 
-def measure_count(args: argparse.Namespace, desk: Desktop, sink: PulseSink | None) -> CountRun:
-    """The clock phase, then the stopwatch or the countdown; `sink` is the sound server
-    for the countdown's alarm, if any."""
+def measure_count(args: argparse.Namespace, desk: Desktop, sound: SoundServer | None) -> CountRun:
+    """The clock phase, then the stopwatch or the countdown; `sound` is the sound server
+    for the countdown's alarm, if any (the clock plays to it)."""
     lumora = lumora_binary(args)
     info = desktop_info(desk, lumora)
     countdown = args.mode == "countdown"
     if countdown:
-        alarm_file = desk.workdir / "alarm.wav"
+        alarm_file = desk.session.workdir / "alarm.wav"
         make_alarm(alarm_file)
-        info["sound"] = "private PulseAudio with a null sink" if sink else "no sound server"
-    clock = start_lumora(desk, lumora, sink.client_env if sink else {})
+        info["sound"] = "private PulseAudio with a null sink" if sound else "no sound server"
+    clock = start_lumora(desk, lumora)
     xclock = start_xclock(desk)
     progs = (clock, xclock)
     run = CountRun(args.mode, args.seconds, info, clock, xclock)
@@ -760,7 +754,7 @@ def measure_count(args: argparse.Namespace, desk: Desktop, sink: PulseSink | Non
     assert app is not None
 
     # Clock phase: the same program in its plain clock mode, as the yardstick.
-    desk.park_pointer()
+    desk.input.park_pointer()
     time.sleep(args.settle)
     a = sample_all(*progs)
     run_until(time.monotonic() + args.clock_seconds, *progs)
@@ -779,7 +773,7 @@ def measure_count(args: argparse.Namespace, desk: Desktop, sink: PulseSink | Non
         start = press_start(app, "countdown_start", "countdown")
     else:
         start = press_start(app, "stopwatch_start", "stopwatch")
-    desk.park_pointer()
+    desk.input.park_pointer()
     a = sample_all(*progs)
     run.start = start
     if countdown:
@@ -805,8 +799,8 @@ def measure_count(args: argparse.Namespace, desk: Desktop, sink: PulseSink | Non
             interval=0.02,
             match=lambda t: t.epoch_ms >= start.epoch_ms and t.fields["remaining"] <= 0,
         )
-        if sink is not None:
-            run.alarm_stream = watch_alarm_stream(sink, ALARM_WATCH_S)
+        if sound is not None:
+            run.alarm_stream = watch_alarm_stream(sound, ALARM_WATCH_S)
         run_until(
             time.monotonic() + (run.zero.epoch_ms + ALARM_WATCH_S * 1000 - wall_ms()) / 1000, *progs
         )
@@ -815,15 +809,13 @@ def measure_count(args: argparse.Namespace, desk: Desktop, sink: PulseSink | Non
         run.memory.append(
             (f"{ALARM_WATCH_S:.0f} s after the alarm started", read_memory(clock.proc.pid))
         )
-        if sink is not None:
+        if sound is not None:
             # The music has played out: the player lets its audio stream go, and the
             # program is as quiet as before the music.
             deadline = time.monotonic() + 10.0
-            while (
-                time.monotonic() < deadline and sink.pactl("list", "short", "sink-inputs").strip()
-            ):
+            while time.monotonic() < deadline and sound.playback_streams():
                 time.sleep(0.05)
-            if not sink.pactl("list", "short", "sink-inputs").strip():
+            if not sound.playback_streams():
                 run.stream_gone_s = (wall_ms() - run.zero.epoch_ms) / 1000
             run_until(time.monotonic() + AFTER_ALARM_S, *progs)
             run.phases["after"] = Phase("after", c, sample_all(*progs))
@@ -899,7 +891,7 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
     )
     if countdown:
         h, m, s = hms(int(run.seconds))
-        print(f"  sound: {info['sound']}; alarm music: 1 s sine, 880 Hz (sox)")
+        print(f"  sound: {info['sound']}; alarm music: 1 s sine, 880 Hz (ffmpeg)")
         how = f'"Таймер", music file picked in the dialog, {h}/{m}/{s} typed in, ">"'
     else:
         how = '"Секундомер", ">"'
@@ -1190,7 +1182,7 @@ def main() -> int:
         "xclock",
     ]
     if args.mode == "countdown":
-        tools.append("sox")
+        tools.append("ffmpeg")
         if args.pulse:
             tools += ["pulseaudio", "pactl"]
     for tool in tools:
@@ -1210,14 +1202,13 @@ def main() -> int:
     try:
         # Every process is started by the desktop or the sound server and stopped by its
         # PID when they close, also on error or Ctrl-C (which reaches only this script).
-        with Desktop(tray=False, compositor=args.compositor) as desk, (
-            PulseSink(desk.workdir / "pulse", record=False) if alarm_sound else nullcontext()
-        ) as sink:
+        with Desktop(tray=False, compositor=args.compositor) as desk:
+            sound = desk.session.start(PulseAudio(record=False)) if alarm_sound else None
             try:
                 if args.mode == "clock":
                     report(args, *measure(args, desk))
                 else:
-                    report_count(args, measure_count(args, desk, sink))
+                    report_count(args, measure_count(args, desk, sound))
             finally:
                 # No second Ctrl-C cuts the stopping short.
                 for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):

@@ -18,7 +18,7 @@ project_packages=(
   fonts-dejavu-core
   # end-to-end tests and the benchmark: a real X server, window manager, tray host
   xvfb xauth openbox trayer picom xdotool xclip x11-utils x11-apps x11-xserver-utils imagemagick
-  pulseaudio pulseaudio-utils sox ffmpeg time procps python3
+  pulseaudio pulseaudio-utils ffmpeg time procps python3
   # installing: the desktop entry's and AppStream entry's validators, the Debian
   # package (dpkg-shlibdeps; file, with which CPack finds the binaries for it), gio to
   # start the desktop entry

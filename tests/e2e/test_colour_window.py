@@ -15,11 +15,11 @@ from typing import Callable
 
 from harness import clock_layout as layout
 from harness.clock_app import (
-    MENU_COLOURS,
     build_dir,
     save_on_calm_desktop,
 )
-from harness.desktop import holds_for
+from harness.waiting import holds_for, wait_until
+from harness.clock_app import MENU_COLOURS
 from harness.testcase import ClockTestCase
 
 SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
@@ -46,7 +46,7 @@ class ColourWindowTest(ClockTestCase):
             return last[0] == expected
 
         try:
-            self.desk.wait_until(there, what=what)
+            wait_until(there, what=what)
         except AssertionError:
             raise self.failureException(
                 f"{what}: at {last[0] if last else '?'}, expected {expected}"
@@ -60,7 +60,7 @@ class ColourWindowTest(ClockTestCase):
     def show_colour_window(self) -> None:
         self.clock.choose(MENU_COLOURS)
         self.clock.wait_colour_window(shown=True)
-        self.desk.park_pointer()
+        self.desk.input.park_pointer()
 
     def wait_group_colours(self, swatches: dict[str, int], what: str) -> None:
         """Wait for a screenshot in which each colour group's lit cells look
@@ -78,7 +78,7 @@ class ColourWindowTest(ClockTestCase):
             return not off
 
         try:
-            self.desk.wait_until(right, what=what)
+            wait_until(right, what=what)
         except AssertionError as exc:
             raise self.failureException(f"{exc}; cells off their swatch: {off}") from None
 
@@ -106,19 +106,21 @@ class ColourWindowTest(ClockTestCase):
         wid = self.clock.colour_window()
         assert wid is not None
         self.assertEqual(self.clock.colour_geometry(), self.beside_main())
-        self.assertEqual(self.desk.window_name(wid), layout.COLOUR_TITLE)
-        state = self.desk.net_wm_state(wid)
+        self.assertEqual(self.desk.windows.name(wid), layout.COLOUR_TITLE)
+        state = self.desk.windows.net_wm_state(wid)
         self.assertIn(SKIP_TASKBAR, state)
         self.assertIn(SKIP_PAGER, state)
 
         # Its headers are sky blue, and the desktop shows between its controls.
-        shot = self.desk.screenshot()
+        shot = self.desk.screen.shot()
         for column in range(1, 5):
             x, y = self.clock.colour_to_screen((layout.COLOUR_COLUMN_LEFTS[column - 1] + 2, 4))
             with self.subTest(header=column):
                 self.assertLessEqual(max(abs(a - b) for a, b in zip(shot.pixel(x, y), SKY_BLUE)), 8)
         gap = self.clock.colour_to_screen((layout.COLOUR_COLUMN_LEFTS[1] - 3, 200))
-        self.assertEqual(shot.pixel(*gap), self.desk.root_rgb, "no see-through gap between columns")
+        self.assertEqual(
+            shot.pixel(*gap), self.desk.screen.root_rgb, "no see-through gap between columns"
+        )
         self.save_readme_screenshot()
 
         # Chosen again, the item hides the window; the clock runs on.
@@ -159,9 +161,7 @@ class ColourWindowTest(ClockTestCase):
             newly_lit[:] = [p for p in self.clock.group_points("time", shot) if p not in lit_before]
             return bool(newly_lit) and not self.clock.group_colours_off("time", 12, shot)
 
-        self.desk.wait_until(
-            new_cells_grey, timeout=15, what="cells dark at the click to light up grey"
-        )
+        wait_until(new_cells_grey, timeout=15, what="cells dark at the click to light up grey")
         # The same swatch again changes nothing.
         self.clock.click_swatch("time", 12)
         self.assert_groups_keep(chosen, "a second click on the same swatch")
@@ -179,22 +179,22 @@ class ColourWindowTest(ClockTestCase):
                 cx, cy, cw, ch = self.clock.colour_geometry()
                 main_before = self.clock.geometry()
                 px, py = self.clock.colour_to_screen(point)
-                self.desk.mouse_down(px, py)
+                self.desk.input.mouse_down(px, py)
                 try:
-                    self.desk.move_in_steps(px, py, px + dx, py + dy)
+                    self.desk.input.move_in_steps(px, py, px + dx, py + dy)
                     self.wait_geometry(
                         self.clock.colour_geometry,
                         (cx + dx, cy + dy, cw, ch),
                         "the colour window to follow the mouse",
                     )
                 finally:
-                    self.desk.mouse_up()
+                    self.desk.input.mouse_up()
                 self.wait_geometry(
                     self.clock.geometry,
                     (cx + dx + OFFSET, cy + dy, *main_before[2:]),
                     "the clock to follow the colour window",
                 )
-                self.desk.park_pointer()
+                self.desk.input.park_pointer()
                 self.assertEqual(self.clock.colour_geometry(), (cx + dx, cy + dy, cw, ch))
                 self.assert_groups_keep(DEFAULT_SWATCHES, f"a drag by a {handle}")
 
@@ -203,7 +203,7 @@ class ColourWindowTest(ClockTestCase):
         x, y, w, h = self.clock.geometry()
         px, py = self.clock.menu_point()
         dx, dy = 120, 70
-        self.desk.drag(px, py, px + dx, py + dy)
+        self.desk.input.drag(px, py, px + dx, py + dy)
         self.wait_geometry(self.clock.geometry, (x + dx, y + dy, w, h), "the clock to be dragged")
         self.wait_geometry(
             self.clock.colour_geometry,
@@ -214,7 +214,7 @@ class ColourWindowTest(ClockTestCase):
     def test_close_button_hides_the_window_and_unticks_its_item(self) -> None:
         self.show_colour_window()
         close = layout.COLOUR_CLOSE
-        self.desk.click(
+        self.desk.input.click(
             *self.clock.colour_to_screen((close[0] + close[2] // 2, close[1] + close[3] // 2))
         )
         self.clock.wait_colour_window(shown=False)
@@ -225,13 +225,13 @@ class ColourWindowTest(ClockTestCase):
         # the clock where it is now.
         x, y, w, h = self.clock.geometry()
         px, py = self.clock.menu_point()
-        self.desk.drag(px, py, px + 90, py - 60)
+        self.desk.input.drag(px, py, px + 90, py - 60)
         self.wait_geometry(self.clock.geometry, (x + 90, y - 60, w, h), "the clock to be dragged")
         self.show_colour_window()
         self.assertEqual(self.clock.colour_geometry(), self.beside_main())
         wid = self.clock.colour_window()
         assert wid is not None
-        self.assertIn(SKIP_TASKBAR, self.desk.net_wm_state(wid))
+        self.assertIn(SKIP_TASKBAR, self.desk.windows.net_wm_state(wid))
 
 
 if __name__ == "__main__":

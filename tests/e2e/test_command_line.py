@@ -13,7 +13,7 @@ import subprocess
 import unittest
 
 from harness.clock_app import TITLE, lumora_bin
-from harness.desktop import holds_for
+from harness.waiting import holds_for, wait_until
 from harness.testcase import DesktopTestCase
 
 RUN_TIMEOUT = 30.0
@@ -102,15 +102,15 @@ class DesktopStartTest(DesktopTestCase):
     def test_minimising_without_a_tray_is_undone(self) -> None:
         clock = self.start_clock()
         wid = clock.window()
-        self.desk.xdotool("windowminimize", wid)
+        self.desk.input.xdotool("windowminimize", wid)
         # The window manager iconifies it; the clock maps it again at once.
-        self.desk.wait_until(
-            lambda: self.desk.window_info(clock.window()).viewable
+        wait_until(
+            lambda: self.desk.windows.info(clock.window()).viewable
             and "_NET_WM_STATE_HIDDEN" not in clock.state(),
             what="the minimised clock to be shown again",
         )
         self.assertTrue(
-            holds_for(lambda: self.desk.window_info(clock.window()).viewable, 1.5),
+            holds_for(lambda: self.desk.windows.info(clock.window()).viewable, 1.5),
             f"the {TITLE!r} window did not stay shown",
         )
 

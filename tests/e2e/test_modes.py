@@ -14,16 +14,15 @@ from typing import Callable
 
 from harness import clock_layout as layout
 from harness.clock_app import (
-    MENU_HIDE_STRIP,
-    MENU_STOPWATCH,
     TIMING_RULES,
     Reading,
     distinct,
     face_seconds,
     widest_gap,
 )
+from harness.clock_app import MENU_HIDE_STRIP, MENU_STOPWATCH
 from harness.testcase import ClockTestCase
-from harness.desktop import holds_for
+from harness.waiting import holds_for, wait_until
 
 ZERO = "00:00:00"
 # Samples further apart than this may miss a whole count: the order of the
@@ -98,7 +97,7 @@ class StopwatchTest(ClockTestCase):
 
         # "||" holds the count; ">" can be pressed again once it is handled.
         self.clock.click_strip("stopwatch_pause")
-        self.desk.wait_until(self.start_button_enabled, what='">" enabled again after "||"')
+        wait_until(self.start_button_enabled, what='">" enabled again after "||"')
         held = self.clock.read().time_face
         self.assertGreaterEqual(face_seconds(held) or 0, 3, f"paused at {held}")
         changed_to: list[str] = []
@@ -181,9 +180,7 @@ class StopwatchTest(ClockTestCase):
             return len(correct) >= 2  # right, and ticking
 
         try:
-            self.desk.wait_until(
-                shows_the_time, timeout=10, what="the clock's time after the stopwatch"
-            )
+            wait_until(shows_the_time, timeout=10, what="the clock's time after the stopwatch")
         except AssertionError as exc:
             raise self.failureException(f"{exc}; read in turn: {distinct(seen)[-12:]}") from None
         self.assertLess(

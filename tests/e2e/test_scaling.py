@@ -14,6 +14,7 @@ import unittest
 from harness import clock_layout as layout
 from harness.clock_app import MENU_SCALE_GROW, MENU_SCALE_SHRINK
 from harness.testcase import ClockTestCase
+from harness.waiting import wait_until
 
 Point = tuple[int, int]
 
@@ -65,7 +66,7 @@ class ScalingTest(ClockTestCase):
             self.clock.choose(MENU_SCALE_GROW)
         else:
             raise ValueError(how)
-        self.desk.park_pointer()
+        self.desk.input.park_pointer()
 
     def test_steps_resize_the_window_about_its_corner_and_the_faces_follow(self) -> None:
         x, y, w, h = self.clock.geometry()
@@ -85,7 +86,7 @@ class ScalingTest(ClockTestCase):
                     return last[0] == (x, y, *size)
 
                 try:
-                    self.desk.wait_until(resized, what=f"the window to become {size}")
+                    wait_until(resized, what=f"the window to become {size}")
                 except AssertionError:
                     self.fail(f"after {how!r} the window is {last}, expected {(x, y, *size)}")
                 counter = self.clock.scale = after
@@ -100,18 +101,16 @@ class ScalingTest(ClockTestCase):
                 lit: list[Point] = []
 
                 def see_through() -> bool:
-                    shot = self.desk.screenshot()
+                    shot = self.desk.screen.shot()
                     lit[:] = [
                         p
                         for p in points
-                        if shot.pixel(*self.clock.to_screen(p)) != self.desk.root_rgb
+                        if shot.pixel(*self.clock.to_screen(p)) != self.desk.screen.root_rgb
                     ]
                     return not lit
 
                 try:
-                    self.desk.wait_until(
-                        see_through, what="the old cells' places to show the desktop"
-                    )
+                    wait_until(see_through, what="the old cells' places to show the desktop")
                 except AssertionError:
                     self.fail(f"after {how!r} still drawn at {lit[:6]} (client points)")
 

@@ -16,7 +16,7 @@ import functools
 from dataclasses import dataclass
 from typing import Callable, Sequence
 
-from .desktop import Screenshot, colour_distance
+from .screen import Screenshot, colour_distance
 
 WINDOW_SIZE = (811, 334)
 FIRST_START_POSITION = (311, 153)

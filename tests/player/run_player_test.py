@@ -17,11 +17,10 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
-from pathlib import Path
 
 from harness.processes import child_setup
-from harness.pulse import PulseSink
+from harness.session import Session
+from harness.sound import PulseAudio
 
 TEST_TIMEOUT_S = 240
 
@@ -44,16 +43,19 @@ def main():
             print(f"{tool} is missing: run scripts/install-deps.sh", file=sys.stderr)
             return 1
 
-    run_dir = Path(tempfile.mkdtemp(prefix="lumora-player-"))
-    sink = PulseSink(run_dir)
     result = 1
     signal.signal(signal.SIGTERM, on_signal)
     signal.signal(signal.SIGINT, on_signal)
-    try:
-        with sink:
-            # TMPDIR: the test's own files (the music it makes) go with the run as well.
+    with Session(prefix="lumora-player-") as session:
+        try:
+            sound = session.start(PulseAudio())
+            recording = sound.recording
+            assert recording is not None
             env = dict(
-                sink.env, LUMORA_SINK_RECORDING=str(sink.recording.path), TMPDIR=str(run_dir)
+                session.env,  # the sound server's client environment included
+                QT_QPA_PLATFORM="offscreen",
+                LUMORA_SINK_RECORDING=str(recording.path),
+                TMPDIR=str(session.workdir),  # the test's own files (its music) go with the run
             )
             # It runs ahead of ordinary work, as the recorder does, so that a busy
             # machine delays the sound it listens for less; and it dies with this script.
@@ -66,24 +68,22 @@ def main():
                 ).returncode
             except subprocess.TimeoutExpired:
                 print(f"the test did not finish in {TEST_TIMEOUT_S} s", file=sys.stderr)
-    except (AssertionError, Stopped) as e:
-        print(f"run_player_test: {e}", file=sys.stderr)
-        result = 1
-
-    if result == 0:
-        # Cross-check the test's own hearing on the finished file: every kind of music
-        # the test plays to its end leaves a burst of sound.
-        found = sink.recording.bursts()
-        total = sum(length for _, length in found)
-        print(f"run_player_test: {len(found)} bursts of sound, {total:.1f} s in all")
-        if not test_args and len(found) < 9:
-            print("run_player_test: the recording holds too few bursts of sound", file=sys.stderr)
+            if result == 0:
+                # Cross-check the test's own hearing on the finished file: every kind of
+                # music the test plays to its end leaves a burst of sound.
+                found = recording.bursts()
+                total = sum(length for _, length in found)
+                print(f"run_player_test: {len(found)} bursts of sound, {total:.1f} s in all")
+                if not test_args and len(found) < 9:
+                    print(
+                        "run_player_test: the recording holds too few bursts of sound",
+                        file=sys.stderr,
+                    )
+                    result = 1
+        except (AssertionError, Stopped) as e:
+            print(f"run_player_test: {e}", file=sys.stderr)
             result = 1
-
-    if result == 0 and os.environ.get("LUMORA_KEEP_PLAYER_RUN") != "1":
-        shutil.rmtree(run_dir, ignore_errors=True)
-    else:
-        print(f"run_player_test: server log and recording kept in {run_dir}", file=sys.stderr)
+        session.keep = result != 0 or os.environ.get("LUMORA_KEEP_PLAYER_RUN") == "1"
     return result
 
 
