@@ -36,7 +36,6 @@ from harness.clock_app import (
     Clock,
     TimingEvent,
 )
-from harness.clock_app import MENU_COUNTDOWN, MENU_STOPWATCH
 from harness.desktop import Desktop
 from harness.processes import stop_process
 from harness.sound import PulseAudio, SoundServer
@@ -764,7 +763,7 @@ def measure_count(args: argparse.Namespace, desk: Desktop, sound: SoundServer | 
         ("clock mode, before any music (end of the clock phase)", read_memory(clock.proc.pid))
     )
 
-    app.choose(MENU_COUNTDOWN if countdown else MENU_STOPWATCH)
+    app.choose("Таймер" if countdown else "Секундомер")
     if countdown:
         run.memory.append(("countdown chosen, no music yet", read_memory(clock.proc.pid)))
         app.choose_music(alarm_file)

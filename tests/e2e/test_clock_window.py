@@ -23,7 +23,6 @@ from harness.clock_app import (
     distinct,
     save_on_calm_desktop,
 )
-from harness.clock_app import MENU_ON_TOP
 from harness.testcase import DesktopTestCase
 from harness.desktop import Desktop
 from harness.waiting import holds_for, wait_until
@@ -95,7 +94,7 @@ class ClockWindowTest(unittest.TestCase):
             ) from None
 
     def choose_always_on_top(self) -> None:
-        self.clock.choose(MENU_ON_TOP)
+        self.clock.choose("Настройки", "Поверх всех окон")
 
     # -- tests ------------------------------------------------------------
 

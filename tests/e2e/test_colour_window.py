@@ -19,7 +19,6 @@ from harness.clock_app import (
     save_on_calm_desktop,
 )
 from harness.waiting import holds_for, wait_until
-from harness.clock_app import MENU_COLOURS
 from harness.testcase import ClockTestCase
 
 SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
@@ -58,7 +57,7 @@ class ColourWindowTest(ClockTestCase):
         return (x - OFFSET, y, *layout.COLOUR_WINDOW_SIZE)
 
     def show_colour_window(self) -> None:
-        self.clock.choose(MENU_COLOURS)
+        self.clock.choose("Настройки", "Настройки цветов")
         self.clock.wait_colour_window(shown=True)
         self.desk.input.park_pointer()
 
@@ -124,7 +123,7 @@ class ColourWindowTest(ClockTestCase):
         self.save_readme_screenshot()
 
         # Chosen again, the item hides the window; the clock runs on.
-        self.clock.choose(MENU_COLOURS)
+        self.clock.choose("Настройки", "Настройки цветов")
         self.clock.wait_colour_window(shown=False)
         self.assertTrue(self.clock.info().viewable)
 

@@ -20,7 +20,6 @@ from harness.clock_app import (
     face_seconds,
     widest_gap,
 )
-from harness.clock_app import MENU_COUNTDOWN
 from harness.testcase import ClockTestCase
 from harness.desktop import Desktop
 from harness.waiting import holds_for, wait_until
@@ -64,7 +63,7 @@ class CountdownTest(ClockTestCase):
     # -- helpers ----------------------------------------------------------
 
     def enter_countdown(self) -> None:
-        self.clock.choose(MENU_COUNTDOWN)
+        self.clock.choose("Таймер")
         self.clock.wait_time_face(ZERO)
         self.clock.wait_strip(
             shown=layout.ALWAYS_SHOWN_CONTROLS + layout.COUNTDOWN_CONTROLS,

@@ -20,7 +20,6 @@ from harness.clock_app import (
     face_seconds,
     widest_gap,
 )
-from harness.clock_app import MENU_HIDE_STRIP, MENU_STOPWATCH
 from harness.testcase import ClockTestCase
 from harness.waiting import holds_for, wait_until
 
@@ -39,7 +38,7 @@ class StopwatchTest(ClockTestCase):
     # -- helpers ----------------------------------------------------------
 
     def enter_stopwatch(self) -> None:
-        self.clock.choose(MENU_STOPWATCH)
+        self.clock.choose("Секундомер")
         self.clock.wait_time_face(ZERO)
         self.clock.wait_strip(
             shown=layout.ALWAYS_SHOWN_CONTROLS + layout.STOPWATCH_CONTROLS,
@@ -145,13 +144,13 @@ class StopwatchTest(ClockTestCase):
         self,
     ) -> None:
         self.enter_stopwatch()
-        self.clock.choose(MENU_HIDE_STRIP)
+        self.clock.choose("Настройки", "Убрать кнопки")
         self.clock.wait_strip(
             shown=(), hidden=tuple(layout.STRIP_CONTROLS), what="every strip control hidden"
         )
         self.assertEqual(self.clock.read().time_face, ZERO, "the time face changed with the strip")
 
-        self.clock.choose(MENU_HIDE_STRIP)
+        self.clock.choose("Настройки", "Убрать кнопки")
         self.clock.wait_strip(
             shown=layout.ALWAYS_SHOWN_CONTROLS + layout.STOPWATCH_CONTROLS,
             hidden=layout.COUNTDOWN_CONTROLS + ("alarm_stop",),
@@ -167,7 +166,7 @@ class StopwatchTest(ClockTestCase):
         self.clock.click_strip("stopwatch_start")
         self.sample_until(lambda n: n >= 1)
 
-        self.clock.choose(MENU_STOPWATCH)  # ticked: unticking it goes back to the clock
+        self.clock.choose("Секундомер")  # ticked: unticking it goes back to the clock
         left = time.time()
         correct: list[Reading] = []
         seen: list[str] = []

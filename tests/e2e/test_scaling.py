@@ -12,7 +12,6 @@ from __future__ import annotations
 import unittest
 
 from harness import clock_layout as layout
-from harness.clock_app import MENU_SCALE_GROW, MENU_SCALE_SHRINK
 from harness.testcase import ClockTestCase
 from harness.waiting import wait_until
 
@@ -61,9 +60,9 @@ class ScalingTest(ClockTestCase):
         elif how == "strip +":
             self.clock.click_strip("grow")
         elif how == "menu  -":
-            self.clock.choose(MENU_SCALE_SHRINK)
+            self.clock.choose("Настройки", "Масштаб", " -")
         elif how == "menu  +":
-            self.clock.choose(MENU_SCALE_GROW)
+            self.clock.choose("Настройки", "Масштаб", " +")
         else:
             raise ValueError(how)
         self.desk.input.park_pointer()

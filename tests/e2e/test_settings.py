@@ -17,7 +17,6 @@ from harness.clock_app import (
     SETTINGS_FILE_NAME,
     Clock,
 )
-from harness.clock_app import MENU_COLOURS, MENU_EXIT, MENU_HIDE_STRIP, MENU_ON_TOP
 from harness.testcase import DesktopTestCase
 from harness.waiting import holds_for, wait_until
 
@@ -77,14 +76,14 @@ class SettingsTest(DesktopTestCase):
             first.click_strip("shrink")
             wait_until(lambda: first.geometry()[2:] == size, what=f"the window to shrink to {size}")
             first.scale -= 1
-        first.choose(MENU_COLOURS)
+        first.choose("Настройки", "Настройки цветов")
         first.wait_colour_window(shown=True)
         first.click_swatch("time", 12)
         chosen = {"time": 12, "time_dots": 2, "date": 3, "date_dots": 9}
         self.wait_colours(first, chosen)
-        first.choose(MENU_HIDE_STRIP)
+        first.choose("Настройки", "Убрать кнопки")
         first.wait_strip(shown=(), hidden=STRIP, what="the strip to be hidden")
-        first.choose(MENU_ON_TOP)
+        first.choose("Настройки", "Поверх всех окон")
         self.wait_above(first)
         self.desk.input.park_pointer()
         geometry = first.geometry()
@@ -92,7 +91,7 @@ class SettingsTest(DesktopTestCase):
 
         # "Выход" (the strip, "X" with it, is hidden) ends the program and
         # writes the settings.
-        first.choose(MENU_EXIT)
+        first.choose("Выход")
         self.assertEqual(first.wait_exit(), 0, self.desk.session.output_of(first.proc))
         ini = read_settings(first.settings_file)
         self.assertEqual(ini["schet4ik"]["X"], "20")
@@ -112,7 +111,7 @@ class SettingsTest(DesktopTestCase):
         self.wait_colours(second, chosen)
         second.wait_wall_clock()
         self.assertFalse(second.colour_window_shown(), "the colour window is shown at start")
-        second.choose(MENU_EXIT)
+        second.choose("Выход")
         self.assertEqual(second.wait_exit(), 0, self.desk.session.output_of(second.proc))
 
     def test_a_failed_write_keeps_the_clock_open_until_a_write_succeeds(self) -> None:

@@ -10,9 +10,9 @@
 - `sound`: a private sound server (PulseAudio) with a null sink, recorded;
   `recording` reads that recording (when sound starts and ends, bursts, pitch);
   `tones` makes test music of any kind (ffmpeg);
-- `clock_app` and `clock_layout`: the program itself on such a desktop:
+- `clock_app`, `clock_layout` and `menu`: the program itself on such a desktop:
   starting it (afresh or with an earlier run's home), its windows, faces at any
-  scale, control strip, popup menu, colour
+  scale, control strip, popup menu (its items in popup_menu.json), colour
   settings window, dialogs, message boxes and timing log;
 - `processes` and `waiting`: how all of them start and stop their child
   processes, and wait for a state.

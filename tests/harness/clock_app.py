@@ -18,6 +18,7 @@ from typing import Callable, Mapping, Optional, Sequence
 
 from . import clock_layout as layout
 from .desktop import Desktop
+from .menu import keys_to, load_menu
 from .processes import stop_process
 from .screen import Screenshot
 from .waiting import wait_until
@@ -31,25 +32,7 @@ TITLE = "Lumora v3"
 # The timing log the program writes to stderr when asked for.
 TIMING_RULES = {"QT_LOGGING_RULES": "lumora.timing.debug=true"}
 
-# Key strokes through the popup menu, one group per menu level: after each group
-# but the last a submenu has opened. Down from nothing selects the first item;
-# a submenu opens with its first item selected.
-MENU_COUNTDOWN = (("Down", "Return"),)
-MENU_STOPWATCH = (("Down", "Down", "Return"),)
-MENU_HIDE_STRIP = (("Down", "Down", "Down", "Right"), ("Down", "Return"))
-MENU_ON_TOP = (("Down", "Down", "Down", "Right"), ("Down", "Down", "Down", "Down", "Return"))
-MENU_COLOURS = (("Down", "Down", "Down", "Right"), ("Return",))
-MENU_SCALE_GROW = (
-    ("Down", "Down", "Down", "Right"),
-    ("Down", "Down", "Down", "Right"),
-    ("Return",),
-)
-MENU_SCALE_SHRINK = (
-    ("Down", "Down", "Down", "Right"),
-    ("Down", "Down", "Down", "Right"),
-    ("Down", "Return"),
-)
-MENU_EXIT = (("Down", "Down", "Down", "Down", "Return"),)
+MENU = load_menu()
 
 SETTINGS_FILE_NAME = "lumora_v3.ini"
 
@@ -395,8 +378,11 @@ class Clock:
         )
         return before
 
-    def choose(self, path: Sequence[Sequence[str]]) -> None:
-        """Open the popup menu and pick an item by keys (see MENU_*)."""
+    def choose(self, *captions: str) -> None:
+        """Open the popup menu and choose the item `captions[-1]`, in the
+        submenus named by the captions before it: choose("Настройки",
+        "Масштаб", " +"). The keys come from the menu's table (menu.py)."""
+        path = keys_to(MENU, captions)
         pid = self.proc.pid
         before = self.open_menu()
         for level, keys in enumerate(path):
