@@ -22,6 +22,7 @@ class MenuItem:
     name: str  # the QAction's objectName
     caption: str  # "" for a separator
     separator: bool = False
+    tick: bool = False  # checkable
     items: tuple["MenuItem", ...] = ()  # a submenu's items
 
     @classmethod
@@ -30,6 +31,7 @@ class MenuItem:
             name=entry["name"],
             caption=entry.get("caption", ""),
             separator=entry.get("separator", False),
+            tick=entry.get("tick", False),
             items=tuple(cls.from_json(e) for e in entry.get("items", ())),
         )
 
