@@ -29,6 +29,7 @@ RED, DARK_RED, INK = (0xF4, 0x01, 0x01), (0x8E, 0x00, 0x00), (0x22, 0x22, 0x22)
 
 # ---------------------------------------------------------------- sound
 
+
 def make_tick(path, frames=16112, rate=44100):
     """Decaying ~2.6 kHz click with a lower thump, ~8 ms long, then silence."""
     n = int(0.008 * rate)
@@ -37,9 +38,11 @@ def make_tick(path, frames=16112, rate=44100):
         t = i / rate
         attack = min(1.0, t / 0.0003)
         fade = 0.5 + 0.5 * math.cos(math.pi * i / n)  # reaches zero at the end
-        v = (math.sin(2 * math.pi * 2600 * t) * math.exp(-t / 0.0016)
-             + 0.45 * math.sin(2 * math.pi * 4100 * t) * math.exp(-t / 0.0008)
-             + 0.6 * math.sin(2 * math.pi * 900 * t) * math.exp(-t / 0.0010))
+        v = (
+            math.sin(2 * math.pi * 2600 * t) * math.exp(-t / 0.0016)
+            + 0.45 * math.sin(2 * math.pi * 4100 * t) * math.exp(-t / 0.0008)
+            + 0.6 * math.sin(2 * math.pi * 900 * t) * math.exp(-t / 0.0010)
+        )
         click.append(v * attack * fade)
     # Remove any DC with a smooth window so the ends stay at exactly zero.
     win = [math.sin(math.pi * i / n) ** 2 for i in range(n)]
@@ -48,24 +51,47 @@ def make_tick(path, frames=16112, rate=44100):
     scale = 0.5 * 32767 / max(abs(c) for c in click)  # peak at -6 dBFS
     samples = [int(round(c * scale)) for c in click] + [0] * (frames - n)
     data = b"".join(struct.pack("<hh", s, s) for s in samples)
-    header = struct.pack("<4sI4s4sIHHIIHH4sI", b"RIFF", 36 + len(data), b"WAVE",
-                         b"fmt ", 16, 1, 2, rate, rate * 4, 4, 16,
-                         b"data", len(data))
+    header = struct.pack(
+        "<4sI4s4sIHHIIHH4sI",
+        b"RIFF",
+        36 + len(data),
+        b"WAVE",
+        b"fmt ",
+        16,
+        1,
+        2,
+        rate,
+        rate * 4,
+        4,
+        16,
+        b"data",
+        len(data),
+    )
     with open(path, "wb") as f:
         f.write(header + data)
 
 
 # ---------------------------------------------------------------- images
 
+
 def png_bytes(w, h, pixels):
     """Encode rows of (r, g, b, a) tuples as an 8-bit RGBA PNG."""
+
     def chunk(tag, body):
-        return (struct.pack(">I", len(body)) + tag + body
-                + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF))
+        return (
+            struct.pack(">I", len(body))
+            + tag
+            + body
+            + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF)
+        )
+
     raw = b"".join(b"\0" + bytes(c for px in row for c in px) for row in pixels)
-    return (b"\x89PNG\r\n\x1a\n"
-            + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+    return (
+        b"\x89PNG\r\n\x1a\n"
+        + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
+        + chunk(b"IDAT", zlib.compress(raw, 9))
+        + chunk(b"IEND", b"")
+    )
 
 
 def render(w, h, shade, ss=4):
@@ -86,8 +112,9 @@ def render(w, h, shade, ss=4):
             if cov == 0:
                 row.append((0, 0, 0, 0))
             else:
-                row.append(tuple(int(round(c / cov)) for c in acc)
-                           + (int(round(255 * cov / (ss * ss))),))
+                row.append(
+                    tuple(int(round(c / cov)) for c in acc) + (int(round(255 * cov / (ss * ss))),)
+                )
         rows.append(row)
     return rows
 
@@ -112,9 +139,14 @@ ICON_DOTS = (1, 3)  # grid rows holding the red separator dots
 
 def icon(size):
     # Per size: cell pitch, gap between cells, corner radius, border width.
-    pitch, gap, radius, border = {16: (3, 1, 0, 0), 32: (6, 1, 1, 1),
-                                  48: (9, 1, 2, 1), 64: (12, 2, 2.5, 1.5),
-                                  128: (25, 3, 5, 2.5), 256: (50, 6, 10, 5)}[size]
+    pitch, gap, radius, border = {
+        16: (3, 1, 0, 0),
+        32: (6, 1, 1, 1),
+        48: (9, 1, 2, 1),
+        64: (12, 2, 2.5, 1.5),
+        128: (25, 3, 5, 2.5),
+        256: (50, 6, 10, 5),
+    }[size]
     cell = pitch - gap
     origin = (size - (5 * pitch - gap)) // 2  # whole pixels keep edges crisp
     # Separator dots are round, except at 16 px where a round dot would be mush.
@@ -149,15 +181,20 @@ def icon(size):
 
 def music_note():
     """Eighth note: tilted oval head, stem on its right, flag curling down."""
+
     def seg_dist(px, py, ax, ay, bx, by):
         vx, vy = bx - ax, by - ay
         t = max(0.0, min(1.0, ((px - ax) * vx + (py - ay) * vy) / (vx * vx + vy * vy)))
         return math.hypot(px - ax - t * vx, py - ay - t * vy)
 
     # Flag centre line: a quadratic curve from the stem top out to the right.
-    flag = [((1 - t) ** 2 * 8.6 + 2 * t * (1 - t) * 13.4 + t * t * 12.4,
-             (1 - t) ** 2 * 2.0 + 2 * t * (1 - t) * 5.2 + t * t * 10.6)
-            for t in (i / 12 for i in range(13))]
+    flag = [
+        (
+            (1 - t) ** 2 * 8.6 + 2 * t * (1 - t) * 13.4 + t * t * 12.4,
+            (1 - t) ** 2 * 2.0 + 2 * t * (1 - t) * 5.2 + t * t * 10.6,
+        )
+        for t in (i / 12 for i in range(13))
+    ]
 
     def shade(x, y):
         c, s = math.cos(-0.38), math.sin(-0.38)
@@ -177,6 +214,7 @@ def music_note():
 
 
 # ---------------------------------------------------------------- swatches
+
 
 def rgb(value):
     return (value >> 16 & 0xFF, value >> 8 & 0xFF, value & 0xFF)
@@ -244,7 +282,7 @@ def glossy_blue(x, y):
         return mix(GLOSS_FROM, GLOSS_TO, t)
     depth = clamp01((y - edge) / (31 - edge))
     # Darkest right under the band, brightening towards the bottom-right corner.
-    return mix(DEEP, rgb(0x5FA4F9), depth ** 1.1 * (0.35 + 0.65 * u))
+    return mix(DEEP, rgb(0x5FA4F9), depth**1.1 * (0.35 + 0.65 * u))
 
 
 def golden(x, y):

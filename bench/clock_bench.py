@@ -11,7 +11,8 @@ and wake-ups are sampled the same way for both phases. The targets are printed w
 PASS/FAIL; the exit status is 0 whatever the figures are, and 1 only when the
 measurement itself broke (a program died, the timing lines never came, ...).
 
-Stdlib only. See bench/README.md.
+Stdlib only, and the harness package in tests/harness: run it with PYTHONPATH=tests from
+the repository (see bench/README.md).
 """
 
 from __future__ import annotations
@@ -26,25 +27,22 @@ import signal
 import subprocess
 import sys
 import time
-from contextlib import nullcontext
 from dataclasses import dataclass, field
 from pathlib import Path
 
-REPO = Path(__file__).resolve().parent.parent
-sys.path.insert(0, str(REPO / "tests"))  # the harness package
-
-from harness.clock_app import (  # noqa: E402
-    MENU_COUNTDOWN,
-    MENU_STOPWATCH,
+from harness.clock_app import (
     TIMING_RULES,
     TITLE,
     Clock,
     TimingEvent,
 )
-from harness.desktop import Desktop  # noqa: E402
-from harness.processes import stop_process  # noqa: E402
-from harness.pulse import PulseSink  # noqa: E402
+from harness.desktop import Desktop
+from harness.processes import stop_process
+from harness.sound import PulseAudio, SoundServer
+from harness.tones import make_tone
+from harness.waiting import wait_until
 
+REPO = Path(__file__).resolve().parent.parent
 CLK_TCK = os.sysconf("SC_CLK_TCK")
 
 XCLOCK_ARGV = ["xclock", "-digital", "-update", "1"]
@@ -110,7 +108,7 @@ def sample_proc(pid: int) -> ProcSample:
         stat = _read(f"/proc/{pid}/stat")
     except FileNotFoundError as e:
         raise BenchError(f"process {pid} is gone") from e
-    fields = stat[stat.rindex(")") + 2:].split()
+    fields = stat[stat.rindex(")") + 2 :].split()
     cpu_ticks = int(fields[11]) + int(fields[12])  # utime, stime (fields 14, 15)
     threads: dict[int, ThreadSample] = {}
     try:
@@ -136,8 +134,9 @@ def sample_proc(pid: int) -> ProcSample:
         )
     t1 = time.monotonic()
     w1 = wall_ms()
-    return ProcSample(t_mono=(t0 + t1) / 2, t_wall_ms=(w0 + w1) / 2, cpu_ticks=cpu_ticks,
-                      threads=threads)
+    return ProcSample(
+        t_mono=(t0 + t1) / 2, t_wall_ms=(w0 + w1) / 2, cpu_ticks=cpu_ticks, threads=threads
+    )
 
 
 def read_vm_hwm_kib(pid: int) -> int | None:
@@ -159,8 +158,11 @@ def read_memory(pid: int) -> Memory:
         status = _read(f"/proc/{pid}/status")
     except FileNotFoundError as e:
         raise BenchError(f"process {pid} is gone") from e
-    return Memory(_status_field(status, "VmRSS"), _status_field(status, "VmHWM"),
-                  _status_field(status, "Threads"))
+    return Memory(
+        _status_field(status, "VmRSS"),
+        _status_field(status, "VmHWM"),
+        _status_field(status, "Threads"),
+    )
 
 
 @dataclass
@@ -182,8 +184,16 @@ def thread_deltas(a: ProcSample, b: ProcSample) -> list[ThreadDelta]:
         runtime_ms = None
         if tb.runtime_ns is not None and ra is not None:
             runtime_ms = (tb.runtime_ns - ra) / 1e6
-        out.append(ThreadDelta(tid, tb.name, tb.voluntary - va, tb.nonvoluntary - na, runtime_ms,
-                               "" if ta else "new"))
+        out.append(
+            ThreadDelta(
+                tid,
+                tb.name,
+                tb.voluntary - va,
+                tb.nonvoluntary - na,
+                runtime_ms,
+                "" if ta else "new",
+            )
+        )
     for tid, ta in sorted(a.threads.items()):
         if tid not in b.threads:
             out.append(ThreadDelta(tid, ta.name, 0, 0, None, "gone"))
@@ -219,16 +229,20 @@ class Program:
 
 def window_viewable_ms(desk: Desktop, name: str) -> float:
     """Polls until a viewable window of that name shows; returns wall ms when seen."""
-    desk.wait_until(lambda: desk.find_windows(name, only_visible=True), 20,
-                    f"a viewable window named {name!r}", interval=0.005)
+    wait_until(
+        lambda: desk.windows.find(name, only_visible=True),
+        20,
+        f"a viewable window named {name!r}",
+        interval=0.005,
+    )
     return wall_ms()
 
 
-def start_lumora(desk: Desktop, lumora: Path, env: dict[str, str]) -> Program:
+def start_lumora(desk: Desktop, lumora: Path) -> Program:
     """lumora with its timing lines on; returns once its first frame and window are up."""
     t0_mono = time.monotonic()
     t0 = wall_ms()
-    app = Clock(desk, dict(TIMING_RULES, **env), binary=lumora, wait_shown=False)
+    app = Clock(desk, TIMING_RULES, binary=lumora, wait_shown=False)
     clock = Program("lumora", app.proc, t0, t0_mono, app)
     first = app.wait_timing_event("first-frame", timeout=20, interval=0.005)
     clock.at_first_frame = sample_proc(app.proc.pid)
@@ -243,7 +257,7 @@ def start_xclock(desk: Desktop) -> Program:
     """xclock away from the clock's window (bottom right corner)."""
     t0_mono = time.monotonic()
     t0 = wall_ms()
-    proc = desk.start_program(XCLOCK_ARGV[0], XCLOCK_ARGV[1:] + ["-geometry", "-10-10"])
+    proc = desk.session.start_program(XCLOCK_ARGV[0], XCLOCK_ARGV[1:] + ["-geometry", "-10-10"])
     xclock = Program("xclock", proc, t0, t0_mono)
     xclock.window_ms = window_viewable_ms(desk, "xclock") - t0
     xclock.at_first_frame = sample_proc(proc.pid)
@@ -255,7 +269,7 @@ SCREEN_GRAB_AT_S = 0.5  # into each second: well after the digits changed, well 
 
 def grab_hash(desk: Desktop, rect: tuple[int, int, int, int]) -> str:
     """Hash of what the screen shows in rect (the root window, so the window's shape counts)."""
-    return hashlib.sha1(desk.screenshot().crop(*rect).data).hexdigest()
+    return hashlib.sha1(desk.screen.shot().crop(*rect).data).hexdigest()
 
 
 # ---------------------------------------------------------------------------------------
@@ -277,8 +291,9 @@ MODES = {
 }
 
 
-def press_start(app: Clock, control: str, mode: str, tries: int = 8,
-                wait_s: float = 3.0) -> TimingEvent:
+def press_start(
+    app: Clock, control: str, mode: str, tries: int = 8, wait_s: float = 3.0
+) -> TimingEvent:
     """Clicks a ">" until its start line comes; the countdown's ">" stays disabled
     until the music file is open, which the player may still be busy with."""
     name = f"{mode}-start"
@@ -288,9 +303,9 @@ def press_start(app: Clock, control: str, mode: str, tries: int = 8,
         try:
             return app.wait_timing_event(name, since, wait_s, interval=0.02)
         except AssertionError:
-            others = app.desk.windows_of(app.proc.pid) - {app.window()}
+            others = app.desk.windows.of(app.proc.pid) - {app.window()}
             if others:  # a message box instead of the count
-                shown = ", ".join(f"{w} {app.desk.window_name(w)!r}" for w in sorted(others))
+                shown = ", ".join(f"{w} {app.desk.windows.name(w)!r}" for w in sorted(others))
                 raise BenchError(f"no {name} line; lumora shows {shown}") from None
     raise BenchError(f"no {name} line after {tries} clicks on its start button")
 
@@ -381,12 +396,21 @@ class DigitFigures:
 
 def digit_figures(frames: list[tuple[int, int]]) -> DigitFigures:
     lateness = sorted(float(ms - sec * 1000) for ms, sec in frames)
-    bad = [(frames[i - 1][1], frames[i][1]) for i in range(1, len(frames))
-           if frames[i][1] - frames[i - 1][1] != 1]
+    bad = [
+        (frames[i - 1][1], frames[i][1])
+        for i in range(1, len(frames))
+        if frames[i][1] - frames[i - 1][1] != 1
+    ]
     if not lateness:
         return DigitFigures(0, None, None, None, None, bad)
-    return DigitFigures(len(lateness), percentile(lateness, 50), percentile(lateness, 99),
-                        lateness[-1], lateness[0], bad)
+    return DigitFigures(
+        len(lateness),
+        percentile(lateness, 50),
+        percentile(lateness, 99),
+        lateness[-1],
+        lateness[0],
+        bad,
+    )
 
 
 # ---------------------------------------------------------------------------------------
@@ -422,16 +446,19 @@ def run_until(t_end_mono: float, *progs: Program) -> None:
 
 
 def desktop_info(desk: Desktop, lumora: Path) -> dict:
-    w, h = desk.size
-    return {"display": f"{desk.display} {w}x{h}x24", "load_before": os.getloadavg(),
-            "binary": binary_id(lumora)}
+    w, h = desk.screen.size
+    return {
+        "display": f"{desk.display_server.display} {w}x{h}x24",
+        "load_before": os.getloadavg(),
+        "binary": binary_id(lumora),
+    }
 
 
 def measure(args: argparse.Namespace, desk: Desktop) -> tuple[Program, Program, dict]:
     lumora = lumora_binary(args)
     info = desktop_info(desk, lumora)
     # The clock first, alone, so its start-up is not competing with xclock's.
-    clock = start_lumora(desk, lumora, {})
+    clock = start_lumora(desk, lumora)
     xclock = start_xclock(desk)
 
     time.sleep(args.settle)
@@ -473,8 +500,10 @@ def print_threads(title: str, figs: Figures) -> None:
     print(f"  {'tid':>7}  {'name':<16}{'vol':>7}{'nonvol':>8}{'wake/s':>9}{'cpu ms':>9}")
     for t in figs.threads:
         rate = (t.voluntary + t.nonvoluntary) / figs.steady_s
-        print(f"  {t.tid:>7}  {t.name:<16}{t.voluntary:>7}{t.nonvoluntary:>8}{rate:>9.2f}"
-              f"{fmt(t.runtime_ms, '.1f'):>9}  {t.note}")
+        print(
+            f"  {t.tid:>7}  {t.name:<16}{t.voluntary:>7}{t.nonvoluntary:>8}{rate:>9.2f}"
+            f"{fmt(t.runtime_ms, '.1f'):>9}  {t.note}"
+        )
     print()
 
 
@@ -495,11 +524,18 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
 
     print(f"lumora benchmark: mode {args.mode}, {MODES[args.mode].describe}")
     print(f"  binary {Path(args.build_dir) / 'lumora'} ({info['binary']})")
-    print(f"  Xvfb {info['display']} + openbox{' + ' + args.compositor if args.compositor else ''}; "
-          f"{os.cpu_count()} CPUs, kernel {platform.release()}")
-    print("  load average before/after: "
-          + " / ".join(" ".join(f"{x:.2f}" for x in info[k]) for k in ("load_before", "load_after")))
-    print(f"  steady phase: {fc.steady_s:.1f} s, starting {args.settle:.1f} s after both windows were up")
+    print(
+        f"  Xvfb {info['display']} + openbox{' + ' + args.compositor if args.compositor else ''}; "
+        f"{os.cpu_count()} CPUs, kernel {platform.release()}"
+    )
+    print(
+        "  load average before/after: "
+        + " / ".join(" ".join(f"{x:.2f}" for x in info[k]) for k in ("load_before", "load_after"))
+    )
+    print(
+        f"  steady phase: {fc.steady_s:.1f} s, starting {args.settle:.1f} s "
+        "after both windows were up"
+    )
     print()
 
     rows = [
@@ -507,12 +543,19 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
         ("  of which start-up, to first frame (s)", fmt(fc.cpu_startup_s), fmt(fx.cpu_startup_s)),
         ("CPU % total (whole run)", fmt(fc.cpu_total_pct, ".3f"), fmt(fx.cpu_total_pct, ".3f")),
         ("CPU % steady", fmt(fc.cpu_steady_pct, ".3f"), fmt(fx.cpu_steady_pct, ".3f")),
-        ("CPU % steady, ns-exact (schedstat)", fmt(fc.cpu_steady_precise_pct, ".3f"),
-         fmt(fx.cpu_steady_precise_pct, ".3f")),
+        (
+            "CPU % steady, ns-exact (schedstat)",
+            fmt(fc.cpu_steady_precise_pct, ".3f"),
+            fmt(fx.cpu_steady_precise_pct, ".3f"),
+        ),
         ("wake-ups/s steady (all threads)", fmt(fc.wakeups_per_s), fmt(fx.wakeups_per_s)),
         ("peak RSS, VmHWM (MiB)", fmt(fc.peak_rss_mib, ".1f"), fmt(fx.peak_rss_mib, ".1f")),
         ("first frame, own log (ms)", fmt(clock.first_frame_ms, ".0f"), "n/a"),
-        ("window viewable, xdotool poll (ms)", fmt(clock.window_ms, ".0f"), fmt(xclock.window_ms, ".0f")),
+        (
+            "window viewable, xdotool poll (ms)",
+            fmt(clock.window_ms, ".0f"),
+            fmt(xclock.window_ms, ".0f"),
+        ),
     ]
     w = max(len(r[0]) for r in rows) + 2
     print(f"{'':<{w}}{'lumora':>12}{'xclock':>12}{'ratio':>10}")
@@ -522,23 +565,32 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
         except (ValueError, ZeroDivisionError):
             ratio = ""
         print(f"{label:<{w}}{c:>12}{x:>12}{ratio:>10}")
-    print(f"(CPU from utime+stime in /proc/PID/stat, {1000 // CLK_TCK} ms resolution; "
-          "wake-ups = voluntary + nonvoluntary context switches over /proc/PID/task/*)")
+    print(
+        f"(CPU from utime+stime in /proc/PID/stat, {1000 // CLK_TCK} ms resolution; "
+        "wake-ups = voluntary + nonvoluntary context switches over /proc/PID/task/*)"
+    )
     print()
 
     for prog, figs in ((clock, fc), (xclock, fx)):
         print_threads(f"{prog.label} threads, steady phase:", figs)
 
-    print("lumora digit change after the wall-clock second (clock-frame epoch_ms - second*1000), steady phase:")
+    print(
+        "lumora digit change after the wall-clock second "
+        "(clock-frame epoch_ms - second*1000), steady phase:"
+    )
     if digits.count:
-        print(f"  frames {digits.count}  p50 {digits.p50:.0f} ms  p99 {digits.p99:.0f} ms  "
-              f"max {digits.max:.0f} ms  (min {digits.min:.0f} ms)")
+        print(
+            f"  frames {digits.count}  p50 {digits.p50:.0f} ms  p99 {digits.p99:.0f} ms  "
+            f"max {digits.max:.0f} ms  (min {digits.min:.0f} ms)"
+        )
     else:
         print("  no clock-frame lines in the steady phase")
     if digits.bad_steps:
         shown = ", ".join(f"{local_hms(p)}->{local_hms(n)}" for p, n in digits.bad_steps[:12])
-        print(f"  skipped or repeated seconds: {len(digits.bad_steps)} ({shown}"
-              f"{', ...' if len(digits.bad_steps) > 12 else ''})")
+        print(
+            f"  skipped or repeated seconds: {len(digits.bad_steps)} ({shown}"
+            f"{', ...' if len(digits.bad_steps) > 12 else ''})"
+        )
     else:
         print("  skipped or repeated seconds: 0")
     if clock.first_frame_epoch_ms is not None:
@@ -546,25 +598,42 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
         t0 = clock.t0_wall_ms
         print(f"  start-up (times from the start of lumora): first frame at +{ff - t0:.0f} ms")
         for ms, sec in startup_frames:
-            print(f"    clock frame for {local_hms(sec)} at +{ms - t0:.0f} ms ({ms - sec * 1000} ms late)")
+            print(
+                f"    clock frame for {local_hms(sec)} at +{ms - t0:.0f} ms "
+                f"({ms - sec * 1000} ms late)"
+            )
         if not startup_frames:
             print("    no clock frame before the steady phase")
         painted = {sec for _, sec in clock.clock_frames}
         if clock.clock_frames:
             last = clock.clock_frames[-1][1]
             never = [sec for sec in range(ff // 1000 + 1, last) if sec not in painted]
-            print(f"  whole run: {last - ff // 1000} seconds since the first frame, "
-                  f"{len(never)} of them never got a clock frame"
-                  + (": " + " ".join(local_hms(sec) for sec in never[:20])
-                     + (" ..." if len(never) > 20 else "") if never else ""))
+            print(
+                f"  whole run: {last - ff // 1000} seconds since the first frame, "
+                f"{len(never)} of them never got a clock frame"
+                + (
+                    ": "
+                    + " ".join(local_hms(sec) for sec in never[:20])
+                    + (" ..." if len(never) > 20 else "")
+                    if never
+                    else ""
+                )
+            )
     if clock.screen:
-        unchanged = [sec for (prev, h0), (sec, h1) in zip(clock.screen, clock.screen[1:])
-                     if sec == prev + 1 and h0 == h1]
-        pairs = sum(1 for (prev, _), (sec, _) in zip(clock.screen, clock.screen[1:]) if sec == prev + 1)
-        print(f"  screen check (window grabbed {SCREEN_GRAB_AT_S * 1000:.0f} ms into each second): "
-              f"{len(clock.screen)} grabs, {len(unchanged)} of {pairs} seconds showed the same "
-              f"picture as the second before"
-              + (": " + " ".join(local_hms(sec) for sec in unchanged[:20]) if unchanged else ""))
+        unchanged = [
+            sec
+            for (prev, h0), (sec, h1) in zip(clock.screen, clock.screen[1:])
+            if sec == prev + 1 and h0 == h1
+        ]
+        pairs = sum(
+            1 for (prev, _), (sec, _) in zip(clock.screen, clock.screen[1:]) if sec == prev + 1
+        )
+        print(
+            f"  screen check (window grabbed {SCREEN_GRAB_AT_S * 1000:.0f} ms into each second): "
+            f"{len(clock.screen)} grabs, {len(unchanged)} of {pairs} seconds showed the same "
+            f"picture as the second before"
+            + (": " + " ".join(local_hms(sec) for sec in unchanged[:20]) if unchanged else "")
+        )
     print_other_stderr(clock, limit=5)
 
     # The ns-exact figures when the kernel gives them: over a minute both programs use only
@@ -575,18 +644,36 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
         cpu_c, cpu_x, cpu_src = fc.cpu_steady_pct, fx.cpu_steady_pct, "stat"
     wake_target = TARGET_WAKEUPS_COMPOSITED_PER_S if args.compositor else TARGET_WAKEUPS_PER_S
     checks = [
-        (f"lumora CPU (steady, {cpu_src}) no more than xclock's", f"{cpu_c:.3f}% vs {cpu_x:.3f}%",
-         cpu_c <= cpu_x),
-        (f"wake-ups at most {wake_target}/s", f"{fc.wakeups_per_s:.2f}/s",
-         fc.wakeups_per_s <= wake_target),
-        (f"peak RSS at most {TARGET_PEAK_RSS_MIB:.0f} MiB", f"{fmt(fc.peak_rss_mib, '.1f')} MiB",
-         fc.peak_rss_mib is not None and fc.peak_rss_mib <= TARGET_PEAK_RSS_MIB),
-        (f"first frame within {TARGET_FIRST_FRAME_MS:.0f} ms", f"{fmt(clock.first_frame_ms, '.0f')} ms",
-         clock.first_frame_ms is not None and clock.first_frame_ms <= TARGET_FIRST_FRAME_MS),
-        (f"digit change p99 within {TARGET_DIGIT_P99_MS:.0f} ms", f"{fmt(digits.p99, '.0f')} ms",
-         digits.p99 is not None and digits.p99 <= TARGET_DIGIT_P99_MS),
-        ("no skipped or repeated second", f"{len(digits.bad_steps)}",
-         digits.count > 0 and not digits.bad_steps),
+        (
+            f"lumora CPU (steady, {cpu_src}) no more than xclock's",
+            f"{cpu_c:.3f}% vs {cpu_x:.3f}%",
+            cpu_c <= cpu_x,
+        ),
+        (
+            f"wake-ups at most {wake_target}/s",
+            f"{fc.wakeups_per_s:.2f}/s",
+            fc.wakeups_per_s <= wake_target,
+        ),
+        (
+            f"peak RSS at most {TARGET_PEAK_RSS_MIB:.0f} MiB",
+            f"{fmt(fc.peak_rss_mib, '.1f')} MiB",
+            fc.peak_rss_mib is not None and fc.peak_rss_mib <= TARGET_PEAK_RSS_MIB,
+        ),
+        (
+            f"first frame within {TARGET_FIRST_FRAME_MS:.0f} ms",
+            f"{fmt(clock.first_frame_ms, '.0f')} ms",
+            clock.first_frame_ms is not None and clock.first_frame_ms <= TARGET_FIRST_FRAME_MS,
+        ),
+        (
+            f"digit change p99 within {TARGET_DIGIT_P99_MS:.0f} ms",
+            f"{fmt(digits.p99, '.0f')} ms",
+            digits.p99 is not None and digits.p99 <= TARGET_DIGIT_P99_MS,
+        ),
+        (
+            "no skipped or repeated second",
+            f"{len(digits.bad_steps)}",
+            digits.count > 0 and not digits.bad_steps,
+        ),
     ]
     print_targets(checks)
 
@@ -627,39 +714,38 @@ def sample_all(*progs: Program) -> dict[str, ProcSample]:
 
 
 def make_alarm(path: Path) -> None:
-    r = subprocess.run(["sox", "-n", "-r", "44100", "-c", "2", str(path), "synth", "1", "sine", "880"],
-                       stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True, timeout=30,
-                       check=False)
-    if r.returncode != 0 or not path.is_file():
-        raise BenchError(f"sox could not make the alarm file: {r.stderr.strip()[-300:]}")
+    try:
+        make_tone(path, [(880, 1.0)], channels=2)
+    except RuntimeError as e:
+        raise BenchError(str(e)) from None
 
 
 def hms(seconds: int) -> tuple[int, int, int]:
     return seconds // 3600, seconds % 3600 // 60, seconds % 60
 
 
-def watch_alarm_stream(sink: PulseSink, timeout_s: float) -> str | None:
+def watch_alarm_stream(sound: SoundServer, timeout_s: float) -> str | None:
     """The sound server's playback streams, polled until one shows up (the alarm music)."""
     deadline = time.monotonic() + timeout_s
     while time.monotonic() < deadline:
-        out = sink.pactl("list", "short", "sink-inputs").strip()
-        if out:
-            return " | ".join(out.splitlines())
+        streams = sound.playback_streams()
+        if streams:
+            return " | ".join(streams)
         time.sleep(0.05)
     return None
 
 
-def measure_count(args: argparse.Namespace, desk: Desktop, sink: PulseSink | None) -> CountRun:
-    """The clock phase, then the stopwatch or the countdown; `sink` is the sound server
-    for the countdown's alarm, if any."""
+def measure_count(args: argparse.Namespace, desk: Desktop, sound: SoundServer | None) -> CountRun:
+    """The clock phase, then the stopwatch or the countdown; `sound` is the sound server
+    for the countdown's alarm, if any (the clock plays to it)."""
     lumora = lumora_binary(args)
     info = desktop_info(desk, lumora)
     countdown = args.mode == "countdown"
     if countdown:
-        alarm_file = desk.workdir / "alarm.wav"
+        alarm_file = desk.session.workdir / "alarm.wav"
         make_alarm(alarm_file)
-        info["sound"] = "private PulseAudio with a null sink" if sink else "no sound server"
-    clock = start_lumora(desk, lumora, sink.client_env if sink else {})
+        info["sound"] = "private PulseAudio with a null sink" if sound else "no sound server"
+    clock = start_lumora(desk, lumora)
     xclock = start_xclock(desk)
     progs = (clock, xclock)
     run = CountRun(args.mode, args.seconds, info, clock, xclock)
@@ -667,16 +753,17 @@ def measure_count(args: argparse.Namespace, desk: Desktop, sink: PulseSink | Non
     assert app is not None
 
     # Clock phase: the same program in its plain clock mode, as the yardstick.
-    desk.park_pointer()
+    desk.input.park_pointer()
     time.sleep(args.settle)
     a = sample_all(*progs)
     run_until(time.monotonic() + args.clock_seconds, *progs)
     b = sample_all(*progs)
     run.phases["clock"] = Phase("clock", a, b)
-    run.memory.append(("clock mode, before any music (end of the clock phase)",
-                       read_memory(clock.proc.pid)))
+    run.memory.append(
+        ("clock mode, before any music (end of the clock phase)", read_memory(clock.proc.pid))
+    )
 
-    app.choose(MENU_COUNTDOWN if countdown else MENU_STOPWATCH)
+    app.choose("Таймер" if countdown else "Секундомер")
     if countdown:
         run.memory.append(("countdown chosen, no music yet", read_memory(clock.proc.pid)))
         app.choose_music(alarm_file)
@@ -685,15 +772,18 @@ def measure_count(args: argparse.Namespace, desk: Desktop, sink: PulseSink | Non
         start = press_start(app, "countdown_start", "countdown")
     else:
         start = press_start(app, "stopwatch_start", "stopwatch")
-    desk.park_pointer()
+    desk.input.park_pointer()
     a = sample_all(*progs)
     run.start = start
     if countdown:
-        run.memory.append(("music open (player created), at the countdown start",
-                           read_memory(clock.proc.pid)))
+        run.memory.append(
+            ("music open (player created), at the countdown start", read_memory(clock.proc.pid))
+        )
         if start.fields["remaining"] != int(args.seconds):
-            raise BenchError(f"the countdown started at {start.fields['remaining']} s, "
-                             f"not at the {int(args.seconds)} s typed in")
+            raise BenchError(
+                f"the countdown started at {start.fields['remaining']} s, "
+                f"not at the {int(args.seconds)} s typed in"
+            )
 
     # The count phase ends half-way between two ticks: after the stopwatch's tick for
     # --seconds, or before the countdown's last tick (the alarm is watched on its own).
@@ -703,22 +793,28 @@ def measure_count(args: argparse.Namespace, desk: Desktop, sink: PulseSink | Non
     run.phases[args.mode] = Phase(args.mode, a, b)
     if countdown:
         run.zero = app.wait_timing_event(
-            "countdown-tick", timeout=30, interval=0.02,
-            match=lambda t: t.epoch_ms >= start.epoch_ms and t.fields["remaining"] <= 0)
-        if sink is not None:
-            run.alarm_stream = watch_alarm_stream(sink, ALARM_WATCH_S)
-        run_until(time.monotonic() + (run.zero.epoch_ms + ALARM_WATCH_S * 1000 - wall_ms()) / 1000,
-                  *progs)
+            "countdown-tick",
+            timeout=30,
+            interval=0.02,
+            match=lambda t: t.epoch_ms >= start.epoch_ms and t.fields["remaining"] <= 0,
+        )
+        if sound is not None:
+            run.alarm_stream = watch_alarm_stream(sound, ALARM_WATCH_S)
+        run_until(
+            time.monotonic() + (run.zero.epoch_ms + ALARM_WATCH_S * 1000 - wall_ms()) / 1000, *progs
+        )
         c = sample_all(*progs)
         run.phases["alarm"] = Phase("alarm", b, c)
-        run.memory.append((f"{ALARM_WATCH_S:.0f} s after the alarm started", read_memory(clock.proc.pid)))
-        if sink is not None:
+        run.memory.append(
+            (f"{ALARM_WATCH_S:.0f} s after the alarm started", read_memory(clock.proc.pid))
+        )
+        if sound is not None:
             # The music has played out: the player lets its audio stream go, and the
             # program is as quiet as before the music.
             deadline = time.monotonic() + 10.0
-            while time.monotonic() < deadline and sink.pactl("list", "short", "sink-inputs").strip():
+            while time.monotonic() < deadline and sound.playback_streams():
                 time.sleep(0.05)
-            if not sink.pactl("list", "short", "sink-inputs").strip():
+            if not sound.playback_streams():
                 run.stream_gone_s = (wall_ms() - run.zero.epoch_ms) / 1000
             run_until(time.monotonic() + AFTER_ALARM_S, *progs)
             run.phases["after"] = Phase("after", c, sample_all(*progs))
@@ -749,16 +845,21 @@ def drift_summary(drifts: list[Drift]) -> list[str]:
         f"skipped or repeated counts: {len(bad)}"
         + (" (" + ", ".join(f"{p}->{n}" for p, n in bad[:12]) + ")" if bad else ""),
         f"  drift, (tick epoch - start epoch) - count*1000: first tick {drifts[0].off_ms:+d} ms "
-        f"(count {drifts[0].count}), last tick {drifts[-1].off_ms:+d} ms (count {drifts[-1].count}), "
+        f"(count {drifts[0].count}), "
+        f"last tick {drifts[-1].off_ms:+d} ms (count {drifts[-1].count}), "
         f"max {worst.off_ms:+d} ms (count {worst.count})",
         f"  drift over all ticks: min {offs[0]:+.0f}  p50 {percentile(offs, 50):+.0f}  "
         f"p99 {percentile(offs, 99):+.0f}  max {offs[-1]:+.0f} ms",
     ]
     if steps:
-        gaps = sorted(float(b.off_ms - a.off_ms + 1000 * (b.count - a.count))
-                      for a, b in zip(drifts, drifts[1:]))
-        lines.append(f"  time between ticks: min {gaps[0]:.0f}  p50 {percentile(gaps, 50):.0f}  "
-                     f"max {gaps[-1]:.0f} ms")
+        gaps = sorted(
+            float(b.off_ms - a.off_ms + 1000 * (b.count - a.count))
+            for a, b in zip(drifts, drifts[1:])
+        )
+        lines.append(
+            f"  time between ticks: min {gaps[0]:.0f}  p50 {percentile(gaps, 50):.0f}  "
+            f"max {gaps[-1]:.0f} ms"
+        )
     return lines
 
 
@@ -771,34 +872,50 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
     assert run.start is not None
     countdown = run.mode == "countdown"
     count_phase = run.phases[run.mode]
-    figs = {(name, prog.label): figures_between(prog, ph.start[prog.label], ph.end[prog.label])
-            for name, ph in run.phases.items() for prog in (clock, xclock)}
+    figs = {
+        (name, prog.label): figures_between(prog, ph.start[prog.label], ph.end[prog.label])
+        for name, ph in run.phases.items()
+        for prog in (clock, xclock)
+    }
 
     print(f"lumora benchmark: mode {run.mode}, {MODES[run.mode].describe}")
     print(f"  binary {Path(args.build_dir) / 'lumora'} ({info['binary']})")
-    print(f"  Xvfb {info['display']} + openbox{' + ' + args.compositor if args.compositor else ''}; "
-          f"{os.cpu_count()} CPUs, kernel {platform.release()}")
-    print("  load average before/after: "
-          + " / ".join(" ".join(f"{x:.2f}" for x in info[k]) for k in ("load_before", "load_after")))
+    print(
+        f"  Xvfb {info['display']} + openbox{' + ' + args.compositor if args.compositor else ''}; "
+        f"{os.cpu_count()} CPUs, kernel {platform.release()}"
+    )
+    print(
+        "  load average before/after: "
+        + " / ".join(" ".join(f"{x:.2f}" for x in info[k]) for k in ("load_before", "load_after"))
+    )
     if countdown:
         h, m, s = hms(int(run.seconds))
-        print(f"  sound: {info['sound']}; alarm music: 1 s sine, 880 Hz (sox)")
+        print(f"  sound: {info['sound']}; alarm music: 1 s sine, 880 Hz (ffmpeg)")
         how = f'"Таймер", music file picked in the dialog, {h}/{m}/{s} typed in, ">"'
     else:
         how = '"Секундомер", ">"'
-    print(f"  clock phase: {figs[('clock', 'lumora')].steady_s:.1f} s, starting {args.settle:.1f} s "
-          f"after both windows were up; then {how}")
-    print(f"  {run.mode} phase: {figs[(run.mode, 'lumora')].steady_s:.1f} s from just after the "
-          f"{run.mode}-start line"
-          + (" to half a second before the alarm was due" if countdown else ""))
+    print(
+        f"  clock phase: {figs[('clock', 'lumora')].steady_s:.1f} s, starting {args.settle:.1f} s "
+        f"after both windows were up; then {how}"
+    )
+    print(
+        f"  {run.mode} phase: {figs[(run.mode, 'lumora')].steady_s:.1f} s from just after the "
+        f"{run.mode}-start line"
+        + (" to half a second before the alarm was due" if countdown else "")
+    )
     print()
 
     cols = [("clock", "lumora"), (run.mode, "lumora"), ("clock", "xclock"), (run.mode, "xclock")]
     heads = [f"{p} {n}" for n, p in cols]
     rows = [
         ("phase length (s)", [fmt(figs[c].steady_s, ".1f") for c in cols]),
-        ("CPU s in the phase (stat)",
-         [fmt(cpu_s(run.phases[n].end[p].cpu_ticks - run.phases[n].start[p].cpu_ticks)) for n, p in cols]),
+        (
+            "CPU s in the phase (stat)",
+            [
+                fmt(cpu_s(run.phases[n].end[p].cpu_ticks - run.phases[n].start[p].cpu_ticks))
+                for n, p in cols
+            ],
+        ),
         ("CPU % (stat)", [fmt(figs[c].cpu_steady_pct, ".3f") for c in cols]),
         ("CPU %, ns-exact (schedstat)", [fmt(figs[c].cpu_steady_precise_pct, ".3f") for c in cols]),
         ("wake-ups/s (all threads)", [fmt(figs[c].wakeups_per_s) for c in cols]),
@@ -808,75 +925,103 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
     print(f"{'':<{w}}" + "".join(f"{h:>{cw}}" for h in heads))
     for label, values in rows:
         print(f"{label:<{w}}" + "".join(f"{v:>{cw}}" for v in values))
-    print(f"(CPU from utime+stime in /proc/PID/stat, {1000 // CLK_TCK} ms resolution; "
-          "wake-ups = voluntary + nonvoluntary context switches over /proc/PID/task/*)")
+    print(
+        f"(CPU from utime+stime in /proc/PID/stat, {1000 // CLK_TCK} ms resolution; "
+        "wake-ups = voluntary + nonvoluntary context switches over /proc/PID/task/*)"
+    )
     print()
     print_threads("lumora threads, clock phase:", figs[("clock", "lumora")])
     print_threads(f"lumora threads, {run.mode} phase:", figs[(run.mode, "lumora")])
     if "after" in run.phases:
-        print_threads(f"lumora threads, {AFTER_ALARM_S:.0f} s once the alarm has played out:",
-                      figs[("after", "lumora")])
+        print_threads(
+            f"lumora threads, {AFTER_ALARM_S:.0f} s once the alarm has played out:",
+            figs[("after", "lumora")],
+        )
 
     print("lumora memory:")
     for what, mem in run.memory:
-        print(f"  {what + ':':<58} VmRSS {mib(mem.rss_kib):>6} MiB   VmHWM {mib(mem.hwm_kib):>6} MiB"
-              f"   threads {fmt(mem.threads, 'd')}")
-    print(f"  xclock peak RSS, VmHWM: "
-          f"{mib(list(run.phases.values())[-1].end['xclock'].vm_hwm_kib)} MiB")
+        print(
+            f"  {what + ':':<58} VmRSS {mib(mem.rss_kib):>6} MiB   VmHWM {mib(mem.hwm_kib):>6} MiB"
+            f"   threads {fmt(mem.threads, 'd')}"
+        )
+    print(
+        f"  xclock peak RSS, VmHWM: "
+        f"{mib(list(run.phases.values())[-1].end['xclock'].vm_hwm_kib)} MiB"
+    )
     print()
 
     start = run.start
     assert clock.app is not None
     lines = [e for e in clock.app.timing_events() if e.name.startswith(f"{run.mode}-")]
-    later = lines[lines.index(start):]  # the count's start and tick lines from the start on
+    later = lines[lines.index(start) :]  # the count's start and tick lines from the start on
     starts = [e for e in later if e.name == f"{run.mode}-start"]
     end_ms = count_phase.end["lumora"].t_wall_ms
-    in_phase_frames = [f for f in clock.clock_frames
-                       if count_phase.start["lumora"].t_wall_ms <= f[0] <= end_ms]
+    in_phase_frames = [
+        f for f in clock.clock_frames if count_phase.start["lumora"].t_wall_ms <= f[0] <= end_ms
+    ]
     if countdown:
         assert run.zero is not None
         set_s = start.fields["remaining"]
         zero_i = later.index(run.zero)
-        counts = [(t, set_s - t.fields["remaining"]) for t in later[:zero_i + 1]
-                  if t.name == "countdown-tick"]
+        counts = [
+            (t, set_s - t.fields["remaining"])
+            for t in later[: zero_i + 1]
+            if t.name == "countdown-tick"
+        ]
         drifts = [Drift(n, t.epoch_ms - start.epoch_ms - n * 1000) for t, n in counts]
-        after_zero = later[zero_i + 1:]
+        after_zero = later[zero_i + 1 :]
         zero_late = run.zero.epoch_ms - start.epoch_ms - set_s * 1000
         print("Countdown against the wall clock:")
-        print(f"  countdown-start at +{start.epoch_ms - clock.t0_wall_ms:.0f} ms of the run, "
-              f"remaining={set_s}" + (f"; {len(starts)} start lines" if len(starts) > 1 else ""))
+        print(
+            f"  countdown-start at +{start.epoch_ms - clock.t0_wall_ms:.0f} ms of the run, "
+            f"remaining={set_s}" + (f"; {len(starts)} start lines" if len(starts) > 1 else "")
+        )
         for line in drift_summary(drifts):
             print(line)
-        print(f"  remaining=0 (alarm started) {(run.zero.epoch_ms - start.epoch_ms) / 1000:.3f} s after "
-              f"the countdown-start line: {zero_late:+d} ms against {set_s} s")
+        print(
+            "  remaining=0 (alarm started) "
+            f"{(run.zero.epoch_ms - start.epoch_ms) / 1000:.3f} s after "
+            f"the countdown-start line: {zero_late:+d} ms against {set_s} s"
+        )
         print(f"  countdown lines after the zero (within {ALARM_WATCH_S:.0f} s): {len(after_zero)}")
         if run.alarm_stream is not None:
             print(f"  sound server: playback stream seen after the zero: {run.alarm_stream}")
         elif info["sound"].startswith("private"):
             print(f"  sound server: no playback stream within {ALARM_WATCH_S:.0f} s of the zero")
         if run.stream_gone_s is not None:
-            print(f"  sound server: the playback stream closed {run.stream_gone_s:.1f} s after the zero")
+            print(
+                "  sound server: the playback stream closed "
+                f"{run.stream_gone_s:.1f} s after the zero"
+            )
         elif run.alarm_stream is not None:
             print("  sound server: the playback stream was still open 10 s after the alarm")
         fa = figs[("alarm", "lumora")]
-        print(f"  alarm ({fa.steady_s:.1f} s from half a second before the zero): "
-              f"lumora CPU {sum(t.runtime_ms or 0.0 for t in fa.threads):.1f} ms "
-              f"(schedstat), {sum(t.voluntary + t.nonvoluntary for t in fa.threads)} wake-ups, "
-              f"threads new/gone: {sum(t.note == 'new' for t in fa.threads)}/"
-              f"{sum(t.note == 'gone' for t in fa.threads)}")
+        print(
+            f"  alarm ({fa.steady_s:.1f} s from half a second before the zero): "
+            f"lumora CPU {sum(t.runtime_ms or 0.0 for t in fa.threads):.1f} ms "
+            f"(schedstat), {sum(t.voluntary + t.nonvoluntary for t in fa.threads)} wake-ups, "
+            f"threads new/gone: {sum(t.note == 'new' for t in fa.threads)}/"
+            f"{sum(t.note == 'gone' for t in fa.threads)}"
+        )
     else:
         ticks = [t for t in later if t.name == "stopwatch-tick" and t.epoch_ms <= end_ms]
-        drifts = [Drift(t.fields["elapsed"], t.epoch_ms - start.epoch_ms - t.fields["elapsed"] * 1000)
-                  for t in ticks]
+        drifts = [
+            Drift(t.fields["elapsed"], t.epoch_ms - start.epoch_ms - t.fields["elapsed"] * 1000)
+            for t in ticks
+        ]
         shown = ticks[-1].fields["elapsed"] if ticks else 0
         since_s = (end_ms - start.epoch_ms) / 1000
         print("Stopwatch against the wall clock:")
-        print(f"  stopwatch-start at +{start.epoch_ms - clock.t0_wall_ms:.0f} ms of the run"
-              + (f"; {len(starts)} start lines" if len(starts) > 1 else ""))
+        print(
+            f"  stopwatch-start at +{start.epoch_ms - clock.t0_wall_ms:.0f} ms of the run"
+            + (f"; {len(starts)} start lines" if len(starts) > 1 else "")
+        )
         for line in drift_summary(drifts):
             print(line)
-        print(f"  at the end of the phase, {since_s:.3f} s after the stopwatch-start line, it showed "
-              f"{shown}: {since_s - shown:+.3f} s")
+        print(
+            f"  at the end of the phase, {since_s:.3f} s after the stopwatch-start line, it showed "
+            f"{shown}: {since_s - shown:+.3f} s"
+        )
     print(f"  clock-frame lines during the {run.mode} phase: {len(in_phase_frames)}")
     print_other_stderr(clock, limit=8)
 
@@ -886,22 +1031,36 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
     else:
         cpu_c, cpu_n, cpu_src = fc.cpu_steady_pct, fn.cpu_steady_pct, "stat"
     # "The same as in the clock phase": within what two phases of one run differ by anyway.
-    cpu_check = (f"lumora CPU ({cpu_src}) as in the clock phase (+{SAME_SLACK:.0%})",
-                 f"{cpu_n:.3f}% vs {cpu_c:.3f}%", cpu_n <= cpu_c * (1 + SAME_SLACK))
-    wake_check = (f"lumora wake-ups as in the clock phase (+{SAME_SLACK:.0%})",
-                  f"{fn.wakeups_per_s:.2f}/s vs {fc.wakeups_per_s:.2f}/s",
-                  fn.wakeups_per_s <= fc.wakeups_per_s * (1 + SAME_SLACK))
-    one_by_one = ("counted one by one, no skipped or repeated count", f"{len(drifts)} ticks",
-                  bool(drifts) and all(b.count - a.count == 1 for a, b in zip(drifts, drifts[1:]))
-                  and drifts[0].count == 1)
+    cpu_check = (
+        f"lumora CPU ({cpu_src}) as in the clock phase (+{SAME_SLACK:.0%})",
+        f"{cpu_n:.3f}% vs {cpu_c:.3f}%",
+        cpu_n <= cpu_c * (1 + SAME_SLACK),
+    )
+    wake_check = (
+        f"lumora wake-ups as in the clock phase (+{SAME_SLACK:.0%})",
+        f"{fn.wakeups_per_s:.2f}/s vs {fc.wakeups_per_s:.2f}/s",
+        fn.wakeups_per_s <= fc.wakeups_per_s * (1 + SAME_SLACK),
+    )
+    one_by_one = (
+        "counted one by one, no skipped or repeated count",
+        f"{len(drifts)} ticks",
+        bool(drifts)
+        and all(b.count - a.count == 1 for a, b in zip(drifts, drifts[1:]))
+        and drifts[0].count == 1,
+    )
     if countdown:
         clock_mem = run.memory[0][1]
         checks = [
-            (f"alarm (remaining=0) within {TARGET_ALARM_MS:.0f} ms of {set_s} s",
-             f"{zero_late:+d} ms", abs(zero_late) <= TARGET_ALARM_MS),
-            (f"clock-mode peak RSS before music at most {TARGET_PEAK_RSS_MIB:.0f} MiB",
-             f"{mib(clock_mem.hwm_kib)} MiB",
-             clock_mem.hwm_kib is not None and clock_mem.hwm_kib / 1024.0 <= TARGET_PEAK_RSS_MIB),
+            (
+                f"alarm (remaining=0) within {TARGET_ALARM_MS:.0f} ms of {set_s} s",
+                f"{zero_late:+d} ms",
+                abs(zero_late) <= TARGET_ALARM_MS,
+            ),
+            (
+                f"clock-mode peak RSS before music at most {TARGET_PEAK_RSS_MIB:.0f} MiB",
+                f"{mib(clock_mem.hwm_kib)} MiB",
+                clock_mem.hwm_kib is not None and clock_mem.hwm_kib / 1024.0 <= TARGET_PEAK_RSS_MIB,
+            ),
             one_by_one,
             cpu_check,
             wake_check,
@@ -909,49 +1068,92 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
         if "after" in run.phases:
             fa = figs[("after", "lumora")]
             checks += [
-                ("no audio stream held once the alarm played out",
-                 "closed" if run.stream_gone_s is not None else "open",
-                 run.stream_gone_s is not None),
-                (f"wake-ups after the alarm as in the clock phase (+{SAME_SLACK:.0%})",
-                 f"{fa.wakeups_per_s:.2f}/s vs {fc.wakeups_per_s:.2f}/s",
-                 fa.wakeups_per_s <= fc.wakeups_per_s * (1 + SAME_SLACK)),
+                (
+                    "no audio stream held once the alarm played out",
+                    "closed" if run.stream_gone_s is not None else "open",
+                    run.stream_gone_s is not None,
+                ),
+                (
+                    f"wake-ups after the alarm as in the clock phase (+{SAME_SLACK:.0%})",
+                    f"{fa.wakeups_per_s:.2f}/s vs {fc.wakeups_per_s:.2f}/s",
+                    fa.wakeups_per_s <= fc.wakeups_per_s * (1 + SAME_SLACK),
+                ),
             ]
         print_targets(checks)
     else:
         last_off = drifts[-1].off_ms if drifts else None
-        print_targets([
-            (f"count at the last tick within {TARGET_COUNT_OFF_MS / 1000:.0f} s of the time since start",
-             f"{fmt(last_off, '+d')} ms", last_off is not None and abs(last_off) <= TARGET_COUNT_OFF_MS),
-            (f"count at the end within {TARGET_COUNT_OFF_MS / 1000:.0f} s of the time since start",
-             f"{since_s - shown:+.3f} s", bool(ticks) and abs(since_s - shown) * 1000 <= TARGET_COUNT_OFF_MS),
-            one_by_one,
-            cpu_check,
-            wake_check,
-        ])
+        print_targets(
+            [
+                (
+                    f"count at the last tick within {TARGET_COUNT_OFF_MS / 1000:.0f} s "
+                    "of the time since start",
+                    f"{fmt(last_off, '+d')} ms",
+                    last_off is not None and abs(last_off) <= TARGET_COUNT_OFF_MS,
+                ),
+                (
+                    f"count at the end within {TARGET_COUNT_OFF_MS / 1000:.0f} s "
+                    "of the time since start",
+                    f"{since_s - shown:+.3f} s",
+                    bool(ticks) and abs(since_s - shown) * 1000 <= TARGET_COUNT_OFF_MS,
+                ),
+                one_by_one,
+                cpu_check,
+                wake_check,
+            ]
+        )
 
 
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--seconds", type=float, default=None,
-                        help="length of the steady phase in seconds (clock mode, default 60), "
-                             "of the stopwatch run or the countdown (default 600)")
-    parser.add_argument("--build-dir", default=str(REPO / "build"),
-                        help="directory holding the built lumora (default <repo>/build)")
-    parser.add_argument("--mode", default="clock", choices=sorted(MODES),
-                        help="what the program shows during the run")
-    parser.add_argument("--clock-seconds", type=float, default=60.0,
-                        help="stopwatch and countdown: length of the clock phase measured "
-                             "first, for comparison (default 60)")
-    parser.add_argument("--no-pulse", dest="pulse", action="store_false",
-                        help="countdown: no private PulseAudio (the player finds no sound server)")
-    parser.add_argument("--settle", type=float, default=1.0,
-                        help="seconds to wait after both windows are up before the steady phase")
-    parser.add_argument("--compositor", default="",
-                        help="a compositing manager to run on the desktop as well, e.g. "
-                             "'picom --backend xrender --config /dev/null'")
-    parser.add_argument("--check-screen", action="store_true",
-                        help="also grab the clock's window every second and count the seconds "
-                             "whose picture did not change (needs ImageMagick's import)")
+    parser.add_argument(
+        "--seconds",
+        type=float,
+        default=None,
+        help="length of the steady phase in seconds (clock mode, default 60), "
+        "of the stopwatch run or the countdown (default 600)",
+    )
+    parser.add_argument(
+        "--build-dir",
+        default=str(REPO / "build"),
+        help="directory holding the built lumora (default <repo>/build)",
+    )
+    parser.add_argument(
+        "--mode",
+        default="clock",
+        choices=sorted(MODES),
+        help="what the program shows during the run",
+    )
+    parser.add_argument(
+        "--clock-seconds",
+        type=float,
+        default=60.0,
+        help="stopwatch and countdown: length of the clock phase measured "
+        "first, for comparison (default 60)",
+    )
+    parser.add_argument(
+        "--no-pulse",
+        dest="pulse",
+        action="store_false",
+        help="countdown: no private PulseAudio (the player finds no sound server)",
+    )
+    parser.add_argument(
+        "--settle",
+        type=float,
+        default=1.0,
+        help="seconds to wait after both windows are up before the steady phase",
+    )
+    parser.add_argument(
+        "--compositor",
+        default="",
+        help="a compositing manager to run on the desktop as well, e.g. "
+        "'picom --backend xrender --config /dev/null'",
+    )
+    parser.add_argument(
+        "--check-screen",
+        action="store_true",
+        help="also grab the clock's window every second and count the seconds "
+        "whose picture did not change (needs ImageMagick's import)",
+    )
     args = parser.parse_args()
     if args.seconds is None:
         args.seconds = MODES[args.mode].default_seconds
@@ -962,13 +1164,24 @@ def main() -> int:
             parser.error("--check-screen is for the clock mode only")
         if args.clock_seconds <= 0:
             parser.error("--clock-seconds must be positive")
-    if args.mode == "countdown" and (args.seconds != int(args.seconds) or not 2 <= args.seconds < 100 * 3600):
+    if args.mode == "countdown" and (
+        args.seconds != int(args.seconds) or not 2 <= args.seconds < 100 * 3600
+    ):
         parser.error("the countdown takes whole --seconds from 2 to 359999 (99:59:59)")
     # The desktop's tools, then the benchmark's own.
-    tools = ["Xvfb", "openbox", "xdotool", "xprop", "xdpyinfo", "xwininfo", "xsetroot", "import",
-             "xclock"]
+    tools = [
+        "Xvfb",
+        "openbox",
+        "xdotool",
+        "xprop",
+        "xdpyinfo",
+        "xwininfo",
+        "xsetroot",
+        "import",
+        "xclock",
+    ]
     if args.mode == "countdown":
-        tools.append("sox")
+        tools.append("ffmpeg")
         if args.pulse:
             tools += ["pulseaudio", "pactl"]
     for tool in tools:
@@ -988,14 +1201,13 @@ def main() -> int:
     try:
         # Every process is started by the desktop or the sound server and stopped by its
         # PID when they close, also on error or Ctrl-C (which reaches only this script).
-        with Desktop(tray=False, compositor=args.compositor) as desk, (
-            PulseSink(desk.workdir / "pulse", record=False) if alarm_sound else nullcontext()
-        ) as sink:
+        with Desktop(tray=False, compositor=args.compositor) as desk:
+            sound = desk.session.start(PulseAudio(record=False)) if alarm_sound else None
             try:
                 if args.mode == "clock":
                     report(args, *measure(args, desk))
                 else:
-                    report_count(args, measure_count(args, desk, sink))
+                    report_count(args, measure_count(args, desk, sound))
             finally:
                 # No second Ctrl-C cuts the stopping short.
                 for sig in (signal.SIGINT, signal.SIGTERM, signal.SIGHUP):

@@ -7,6 +7,8 @@ set -euo pipefail
 project_packages=(
   # build
   build-essential cmake pkg-config clang-format
+  # the Python tools' formatter and linter (scripts/format.sh)
+  black flake8
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins
   libxcb1-dev libxcb-shape0-dev libgl-dev libgtest-dev
   # alarm music: Qt's GStreamer backend and the codecs for every offered kind
@@ -16,7 +18,7 @@ project_packages=(
   fonts-dejavu-core
   # end-to-end tests and the benchmark: a real X server, window manager, tray host
   xvfb xauth openbox trayer picom xdotool xclip x11-utils x11-apps x11-xserver-utils imagemagick
-  pulseaudio pulseaudio-utils sox ffmpeg time procps python3
+  pulseaudio pulseaudio-utils ffmpeg time procps python3
   # installing: the desktop entry's and AppStream entry's validators, the Debian
   # package (dpkg-shlibdeps; file, with which CPack finds the binaries for it), gio to
   # start the desktop entry

@@ -5,8 +5,9 @@ checks that they are what assets/make_assets.py draws today.
 """
 import os
 import struct
-import sys
 import unittest
+
+import make_assets  # assets/, on PYTHONPATH (tests/CMakeLists.txt)
 
 ASSETS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "assets")
 TOLERANCE = 6  # per channel
@@ -21,8 +22,19 @@ class Bitmap:
 
     def __init__(self, data):
         magic, size, _, _, offset = struct.unpack_from("<2sIHHI", data, 0)
-        (header, self.width, height, planes, self.bits, compression,
-         _, _, _, _, _) = struct.unpack_from("<IiiHHIIiiII", data, 14)
+        (
+            header,
+            self.width,
+            height,
+            planes,
+            self.bits,
+            compression,
+            _,
+            _,
+            _,
+            _,
+            _,
+        ) = struct.unpack_from("<IiiHHIIiiII", data, 14)
         if magic != b"BM" or size != len(data) or header < 40 or planes != 1:
             raise ValueError("not a Windows bitmap")
         self.compression = compression
@@ -37,7 +49,7 @@ class Bitmap:
     def pixel(self, x, y):
         row = self.height - 1 - y if self.bottom_up else y
         i = self.offset + row * self.stride + 3 * x
-        b, g, r = self.data[i:i + 3]
+        b, g, r = self.data[i : i + 3]
         return (r, g, b)
 
 
@@ -49,20 +61,34 @@ def load(index):
 # index: (width, height, border top/bottom, border left/right or None for "a slightly
 # lighter red", [(x, y, expected colour or (lowest, highest) of a range), ...]).
 SWATCHES = {
-    1: (32, 32, 0x001C76, 0x001C76, [
-        (1, 1, 0x5671E1),    # the band starts at the top-left...
-        (30, 5, 0x5D8DEE),   # ...and is lighter at the right, where it is shallow
-        (1, 13, (0x5671E1, 0x5D8DEE)),  # its lower edge is near row 14 at the left
-        (1, 15, 0x182ACE),   # darkest right below the edge
-        (30, 7, 0x182ACE),   # and near row 6 at the right
-        (30, 30, 0x5FA4F9),  # brightest in the bottom-right corner
-    ]),
+    1: (
+        32,
+        32,
+        0x001C76,
+        0x001C76,
+        [
+            (1, 1, 0x5671E1),  # the band starts at the top-left...
+            (30, 5, 0x5D8DEE),  # ...and is lighter at the right, where it is shallow
+            (1, 13, (0x5671E1, 0x5D8DEE)),  # its lower edge is near row 14 at the left
+            (1, 15, 0x182ACE),  # darkest right below the edge
+            (30, 7, 0x182ACE),  # and near row 6 at the right
+            (30, 30, 0x5FA4F9),  # brightest in the bottom-right corner
+        ],
+    ),
     2: (19, 9, 0xAB0A0A, None, [(1, 1, 0xF40101), (17, 1, 0x720000)]),
-    3: (32, 32, 0x000000, 0x000000, [
-        (15, 3, 0xF3D257), (1, 7, 0xF3D257), (30, 7, 0xF3D257),  # seven-row band
-        (30, 8, 0xEFC22D),   # the body starts below it
-        (1, 30, 0xF3D331),   # and ends at the bottom
-    ]),
+    3: (
+        32,
+        32,
+        0x000000,
+        0x000000,
+        [
+            (15, 3, 0xF3D257),
+            (1, 7, 0xF3D257),
+            (30, 7, 0xF3D257),  # seven-row band
+            (30, 8, 0xEFC22D),  # the body starts below it
+            (1, 30, 0xF3D331),  # and ends at the bottom
+        ],
+    ),
     4: (32, 32, 0, 0, [(1, 1, 0xF1C82F), (30, 30, 0xFDF93A)]),
     5: (32, 32, 0, 0, [(1, 1, 0x2744D9), (30, 30, 0x5EA2F9)]),
     6: (32, 32, 0, 0, [(1, 1, 0xCFCFD0), (30, 30, 0xF3F3F4)]),
@@ -70,8 +96,18 @@ SWATCHES = {
     8: (32, 32, 0, 0, [(1, 1, 0xB61F03), (30, 30, 0xD96C5D)]),
     9: (32, 32, 0, 0, [(1, 1, 0x3E6D1A), (30, 30, 0x68AE35)]),
     10: (32, 32, 0, 0, [(1, 1, 0x06FF06), (30, 30, 0xB0FFA4)]),
-    11: (32, 32, 0, 0, [(1, 1, 0x2B2D2F), (30, 1, 0x2B2D2F),  # vertical: rows are even
-                        (1, 30, 0x1A1B1C), (30, 30, 0x1A1B1C)]),
+    11: (
+        32,
+        32,
+        0,
+        0,
+        [
+            (1, 1, 0x2B2D2F),
+            (30, 1, 0x2B2D2F),  # vertical: rows are even
+            (1, 30, 0x1A1B1C),
+            (30, 30, 0x1A1B1C),
+        ],
+    ),
     12: (32, 32, 0, 0, [(1, 1, 0x5A5A5A), (30, 30, 0x7D7D7D)]),
 }
 
@@ -85,8 +121,9 @@ def matches(pixel, expected):
     if isinstance(expected, int):
         return close(pixel, rgb(expected))
     lo, hi = rgb(expected[0]), rgb(expected[1])
-    return all(min(a, b) - TOLERANCE <= p <= max(a, b) + TOLERANCE
-               for p, a, b in zip(pixel, lo, hi))
+    return all(
+        min(a, b) - TOLERANCE <= p <= max(a, b) + TOLERANCE for p, a, b in zip(pixel, lo, hi)
+    )
 
 
 def name(expected):
@@ -120,9 +157,11 @@ class SwatchBitmaps(unittest.TestCase):
                         else:
                             self.assertEqual(side, rgb(vertical), (x, y))
                 for x, y, colour in probes:
-                    self.assertTrue(matches(bmp.pixel(x, y), colour),
-                                    "pixel (%d, %d) is #%02X%02X%02X, not %s"
-                                    % ((x, y) + bmp.pixel(x, y) + (name(colour),)))
+                    self.assertTrue(
+                        matches(bmp.pixel(x, y), colour),
+                        "pixel (%d, %d) is #%02X%02X%02X, not %s"
+                        % ((x, y) + bmp.pixel(x, y) + (name(colour),)),
+                    )
 
     def test_shading_beyond_the_end_colours(self):
         bar = load(2)  # a little darker towards the bottom
@@ -138,12 +177,6 @@ class SwatchBitmaps(unittest.TestCase):
             self.assertGreater(brightness(column[0]) - brightness(column[darkest]), 120, x)
 
     def test_files_are_what_the_generator_draws(self):
-        sys.dont_write_bytecode = True  # leave no cache beside the generator
-        sys.path.insert(0, ASSETS)
-        try:
-            import make_assets
-        finally:
-            sys.path.remove(ASSETS)
         files = make_assets.swatch_files()
         self.assertEqual(sorted(files), sorted("swatches/swatch%d.bmp" % n for n in range(1, 13)))
         for name, data in files.items():

@@ -1,6 +1,6 @@
 """End-to-end tests of the clock's main window on a real (virtual) X desktop.
 
-Run from this directory:  python3 -m unittest -v test_clock_window
+Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_clock_window
 The program under test is $LUMORA_BIN (default <repo>/build/lumora); the
 screenshot for the README goes to $LUMORA_BUILD_DIR/screenshot.png (default
 <repo>/build).
@@ -10,18 +10,12 @@ from __future__ import annotations
 
 import re
 import subprocess
-import sys
 import time
 import unittest
 from pathlib import Path
 
-TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
-if str(TESTS) not in sys.path:
-    sys.path.insert(0, str(TESTS))
-
-from harness import clock_layout as layout  # noqa: E402
-from harness.clock_app import (  # noqa: E402
-    MENU_ON_TOP,
+from harness import clock_layout as layout
+from harness.clock_app import (
     TIMING_RULES,
     TITLE,
     Clock,
@@ -29,9 +23,10 @@ from harness.clock_app import (  # noqa: E402
     distinct,
     save_on_calm_desktop,
 )
-from harness.testcase import DesktopTestCase  # noqa: E402
-from harness.desktop import Desktop, holds_for  # noqa: E402
-from harness.processes import stop_process  # noqa: E402
+from harness.testcase import DesktopTestCase
+from harness.desktop import Desktop
+from harness.waiting import holds_for, wait_until
+from harness.processes import stop_process
 
 SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
 SKIP_PAGER = "_NET_WM_STATE_SKIP_PAGER"
@@ -62,7 +57,7 @@ class ClockWindowTest(unittest.TestCase):
         cls.first_state = cls.clock.state()
 
     def setUp(self) -> None:
-        self.desk.park_pointer()
+        self.desk.input.park_pointer()
         self.put_window_back()
 
     def put_window_back(self) -> None:
@@ -72,11 +67,11 @@ class ClockWindowTest(unittest.TestCase):
             return
         # A move the window manager still runs ends with a click (the window
         # then sits under the pointer, so the click cannot reach the clock).
-        self.desk.click(*self.desk.pointer())
+        self.desk.input.click(*self.desk.input.pointer())
         x, y, _, _ = self.first_geometry
-        self.desk.window_move(self.clock.window(), x, y)
+        self.desk.input.window_move(self.clock.window(), x, y)
         self.wait_geometry(self.first_geometry, "the window to be put back")
-        self.desk.park_pointer()
+        self.desk.input.park_pointer()
 
     # -- helpers ----------------------------------------------------------
 
@@ -92,14 +87,14 @@ class ClockWindowTest(unittest.TestCase):
             return near(last[0], expected)
 
         try:
-            self.desk.wait_until(there, what=what)
+            wait_until(there, what=what)
         except AssertionError:
             raise self.failureException(
                 f"{what}: window at {last[0] if last else '?'}, expected {expected} (±1)"
             ) from None
 
     def choose_always_on_top(self) -> None:
-        self.clock.choose(MENU_ON_TOP)
+        self.clock.choose("Настройки", "Поверх всех окон")
 
     # -- tests ------------------------------------------------------------
 
@@ -110,9 +105,9 @@ class ClockWindowTest(unittest.TestCase):
 
         def read_matches() -> bool:
             before = time.time()
-            shot = self.desk.screenshot()
+            shot = self.desk.screen.shot()
             after = time.time()
-            shown_time, shown_date = layout.read_digits(shot, x, y, self.desk.root_rgb)
+            shown_time, shown_date = layout.read_digits(shot, x, y, self.desk.screen.root_rgb)
             moments = [time.localtime(t) for t in range(int(before) - 1, int(after) + 1)]
             times = {time.strftime("%H:%M:%S", m) for m in moments}
             dates = {time.strftime("%d.%m.%Y", m) for m in moments}
@@ -124,7 +119,7 @@ class ClockWindowTest(unittest.TestCase):
             return len(matching_times) >= 2
 
         try:
-            self.desk.wait_until(read_matches, what="the window to show the system time")
+            wait_until(read_matches, what="the window to show the system time")
         except AssertionError:
             raise self.failureException(
                 f"clock shows {seen.get('shown')}, system time/date were {seen.get('wanted')}; "
@@ -138,7 +133,7 @@ class ClockWindowTest(unittest.TestCase):
         # seconds read go up one at a time, none left out and none coming back.
         # Twelve seconds hold a units digit going 0 -> 1 and 8 -> 9, which only
         # darken cells.
-        self.desk.wait_until(
+        wait_until(
             lambda: self.clock.read().shows_wall_clock(0.5), what="the clock to show the time"
         )
         readings = self.clock.sample_until(
@@ -156,7 +151,9 @@ class ClockWindowTest(unittest.TestCase):
             return time.strftime("%H:%M:%S", time.localtime(second))
 
         def at(moment: float) -> str:
-            return time.strftime("%H:%M:%S", time.localtime(moment)) + f".{int(moment % 1 * 1000):03d}"
+            return (
+                time.strftime("%H:%M:%S", time.localtime(moment)) + f".{int(moment % 1 * 1000):03d}"
+            )
 
         def shown_during(before: float, after: float) -> set[str]:
             """The faces drawn last at some moment from `before` to `after`."""
@@ -203,17 +200,22 @@ class ClockWindowTest(unittest.TestCase):
                 and all(
                     m in when_drawn
                     and not any(
-                        r.before >= when_drawn[m] + slack and r.after <= next_drawn.get(m, float("inf"))
+                        r.before >= when_drawn[m] + slack
+                        and r.after <= next_drawn.get(m, float("inf"))
                         for r in readings
                     )
                     for m in range(a + 1, b)
                 )
             ):
                 drawn_between = [
-                    (face(m), round(when_drawn[m] % 60, 3)) for m in range(a + 1, b) if m in when_drawn
+                    (face(m), round(when_drawn[m] % 60, 3))
+                    for m in range(a + 1, b)
+                    if m in when_drawn
                 ]
                 steps.append(f"{face_a} -> {face_b} (drawn in between: {drawn_between})")
-        self.assertFalse(steps, f"seconds not shown one by one; read in turn: {[r[0] for r in runs]}")
+        self.assertFalse(
+            steps, f"seconds not shown one by one; read in turn: {[r[0] for r in runs]}"
+        )
         self.assertGreaterEqual(len(runs), 12, f"too few seconds read: {[r[0] for r in runs]}")
 
     def save_readme_screenshot(self) -> None:
@@ -232,26 +234,32 @@ class ClockWindowTest(unittest.TestCase):
 
     def test_window_is_frameless_and_titled(self) -> None:
         wid = self.clock.window()
-        name = self.desk.run("xprop", "-id", str(wid), "_NET_WM_NAME", "WM_NAME")
+        name = self.desk.session.run("xprop", "-id", str(wid), "_NET_WM_NAME", "WM_NAME")
         self.assertIn(f'"{TITLE}"', name)
         # No decorations: the frame openbox puts around the client is no
         # bigger than the client itself.
-        frame = self.desk.run("xprop", "-id", str(wid), "_NET_FRAME_EXTENTS")
-        extents = [int(v) for v in re.findall(r"\d+", frame.split("=", 1)[-1])] if "=" in frame else []
+        frame = self.desk.session.run("xprop", "-id", str(wid), "_NET_FRAME_EXTENTS")
+        extents = (
+            [int(v) for v in re.findall(r"\d+", frame.split("=", 1)[-1])] if "=" in frame else []
+        )
         self.assertTrue(all(v == 0 for v in extents), f"window has a frame: {frame.strip()}")
 
     def test_gaps_between_cells_show_the_desktop(self) -> None:
-        shot = self.desk.screenshot()
+        shot = self.desk.screen.shot()
         x, y, _, _ = self.clock.geometry()
         for gx, gy in layout.GAP_POINTS:
             with self.subTest(point=(gx, gy)):
-                self.assertEqual(shot.pixel(x + gx, y + gy), self.desk.root_rgb)
+                self.assertEqual(shot.pixel(x + gx, y + gy), self.desk.screen.root_rgb)
 
     def test_faces_have_their_colours(self) -> None:
-        shot = self.desk.screenshot()
+        shot = self.desk.screen.shot()
         x, y, _, _ = self.clock.geometry()
-        time_cells = [layout.TIME_FACE.cell_centre(d, p) for d in range(6) for p in layout.ALWAYS_LIT]
-        date_cells = [layout.DATE_FACE.cell_centre(d, p) for d in range(8) for p in layout.ALWAYS_LIT]
+        time_cells = [
+            layout.TIME_FACE.cell_centre(d, p) for d in range(6) for p in layout.ALWAYS_LIT
+        ]
+        date_cells = [
+            layout.DATE_FACE.cell_centre(d, p) for d in range(8) for p in layout.ALWAYS_LIT
+        ]
         time_dots = [layout.TIME_FACE.dot_centre(i) for i in range(4)]
         date_dots = [layout.DATE_FACE.dot_centre(i) for i in range(2)]
         cases = [
@@ -280,29 +288,33 @@ class ClockWindowTest(unittest.TestCase):
             with self.subTest(offset=(dx, dy)):
                 x, y, _, _ = self.clock.geometry()
                 px, py = self.press_point(digit=1)
-                self.desk.mouse_down(px, py)
+                self.desk.input.mouse_down(px, py)
                 try:
                     mx, my = px + dx // 2, py + dy // 2
-                    self.desk.move_in_steps(px, py, mx, my)
-                    self.wait_geometry((x + dx // 2, y + dy // 2, w, h), "window following the mouse")
-                    self.desk.move_in_steps(mx, my, px + dx, py + dy)
+                    self.desk.input.move_in_steps(px, py, mx, my)
+                    self.wait_geometry(
+                        (x + dx // 2, y + dy // 2, w, h), "window following the mouse"
+                    )
+                    self.desk.input.move_in_steps(mx, my, px + dx, py + dy)
                     self.wait_geometry((x + dx, y + dy, w, h), "window following the mouse")
                 finally:
-                    self.desk.mouse_up()
+                    self.desk.input.mouse_up()
                 self.assert_stays_after_pointer_moves((x + dx, y + dy, w, h), "a drag ended")
         self.assertTrue(near(self.clock.geometry(), (x0, y0, w, h)))
 
-    def assert_stays_after_pointer_moves(self, where: tuple[int, int, int, int], after: str) -> None:
+    def assert_stays_after_pointer_moves(
+        self, where: tuple[int, int, int, int], after: str
+    ) -> None:
         """The window stays at `where` while the pointer moves on, no button held."""
-        px, py = self.desk.pointer()
-        self.desk.move_in_steps(px, py, px + 60, py + 40, steps=4)
+        px, py = self.desk.input.pointer()
+        self.desk.input.move_in_steps(px, py, px + 60, py + 40, steps=4)
         still = holds_for(lambda: near(self.clock.geometry(), where), 0.5)
         moved_to = self.clock.geometry()
         if not still:
             # The window hangs on the pointer in a window-manager move; a
             # click ends that move (and goes nowhere else).
-            self.desk.click(px + 60, py + 40)
-        self.desk.move_in_steps(px + 60, py + 40, px, py, steps=4)
+            self.desk.input.click(px + 60, py + 40)
+        self.desk.input.move_in_steps(px + 60, py + 40, px, py, steps=4)
         self.assertTrue(
             still, f"window went from {where} to {moved_to} when the pointer moved after {after}"
         )
@@ -314,7 +326,7 @@ class ClockWindowTest(unittest.TestCase):
         for digit, hold in ((0, 0.15), (5, 0.15), (0, 0.0), (5, 0.0)):
             with self.subTest(digit=digit, hold=hold):
                 self.put_window_back()
-                self.desk.click(*self.press_point(digit=digit), hold=hold)
+                self.desk.input.click(*self.press_point(digit=digit), hold=hold)
                 self.assert_stays_after_pointer_moves(before, f"a {hold:.2f} s click on a cell")
                 self.assertTrue(self.clock.info().viewable)
 
@@ -334,14 +346,14 @@ class ClockWindowTest(unittest.TestCase):
 
     def test_tray_icon_click_hides_and_shows_window(self) -> None:
         pid = self.clock.proc.pid
-        icon = self.desk.tray_icon_position(pid=pid)
+        icon = self.desk.tray.icon_position(pid=pid)
         before = self.clock.geometry()
 
         def show_again() -> None:
             if not self.clock.info().viewable:
-                self.desk.click(*icon)
-                self.desk.wait_until(lambda: self.clock.info().viewable, what="window shown again")
-            self.desk.park_pointer()
+                self.desk.input.click(*icon)
+                wait_until(lambda: self.clock.info().viewable, what="window shown again")
+            self.desk.input.park_pointer()
 
         self.addCleanup(show_again)
 
@@ -354,18 +366,19 @@ class ClockWindowTest(unittest.TestCase):
                     self.wait_state(ABOVE, above)
                     self.addCleanup(self.set_above, False)
 
-                self.desk.click(*icon)
-                self.desk.wait_until(
+                self.desk.input.click(*icon)
+                wait_until(
                     lambda: not self.clock.info().viewable, what="window hidden after a tray click"
                 )
                 self.assertIsNone(self.clock.proc.poll(), "the program ended instead of hiding")
 
-                self.desk.click(*icon)
-                self.desk.wait_until(
-                    lambda: self.clock.info().viewable, what="window shown after a second tray click"
+                self.desk.input.click(*icon)
+                wait_until(
+                    lambda: self.clock.info().viewable,
+                    what="window shown after a second tray click",
                 )
-                self.desk.park_pointer()
-                self.desk.wait_until(self.clock._dots_painted, what="clock face painted again")
+                self.desk.input.park_pointer()
+                wait_until(self.clock._dots_painted, what="clock face painted again")
                 self.assertEqual(self.clock.geometry(), before)
                 self.wait_state(SKIP_TASKBAR, True)
                 self.wait_state(SKIP_PAGER, True)
@@ -380,7 +393,7 @@ class ClockWindowTest(unittest.TestCase):
             return (atom in last[0]) == present
 
         try:
-            self.desk.wait_until(matches, what=f"{atom} {'set' if present else 'cleared'}")
+            wait_until(matches, what=f"{atom} {'set' if present else 'cleared'}")
         except AssertionError:
             raise self.failureException(
                 f"{atom} never {'set' if present else 'cleared'}; "
@@ -401,14 +414,14 @@ class ClockProcessTest(DesktopTestCase):
     def test_click_between_digits_reaches_window_below(self) -> None:
         # An X client that logs button presses, placed where the clock's time
         # face will be, so the clock (started later) is above it.
-        probe = self.desk.start_program(
+        probe = self.desk.session.start_program(
             "stdbuf",
             ["-oL", "xev", "-event", "button", "-geometry", "220x190+470+170"],
             name="xev",
         )
         self.addCleanup(stop_process, probe)
-        probe_win = self.desk.find_window("Event Tester")
-        px, py, pw, ph = self.desk.window_geometry(probe_win)
+        probe_win = self.desk.windows.find_one("Event Tester")
+        px, py, pw, ph = self.desk.windows.geometry(probe_win)
 
         clock = self.start_clock()
         # A point in the 75-px gap between the hour units and the minute tens
@@ -435,32 +448,32 @@ class ClockProcessTest(DesktopTestCase):
         # through to the window below. The cell press comes first (the window
         # manager raises the probe once it is clicked), so by the time the
         # probe has the gap press it would have had the cell press too.
-        self.desk.click(*cell, button=2)
-        self.desk.click(*gap)
-        self.desk.wait_until(
+        self.desk.input.click(*cell, button=2)
+        self.desk.input.click(*gap)
+        wait_until(
             lambda: (*gap, 1) in presses(), what=f"the window below to get the press at {gap}"
         )
         self.assertEqual(
-            [p for p in presses() if p[:2] == cell], [], "a press on a lit cell went through the clock"
+            [p for p in presses() if p[:2] == cell],
+            [],
+            "a press on a lit cell went through the clock",
         )
         self.assertIsNone(clock.proc.poll())
 
     def test_x_button_ends_program_with_success(self) -> None:
         clock = self.start_clock()
-        shot = self.desk.screenshot()
+        shot = self.desk.screen.shot()
         bx, by = clock.to_screen(layout.strip_button_centre("X"))
         self.assertTrue(
-            layout.is_lit(shot.pixel(bx, by), self.desk.root_rgb), "no X button drawn"
+            layout.is_lit(shot.pixel(bx, by), self.desk.screen.root_rgb), "no X button drawn"
         )
-        self.desk.click(bx, by)
+        self.desk.input.click(bx, by)
         try:
             code = clock.proc.wait(EXIT_TIMEOUT)
         except subprocess.TimeoutExpired:
             self.fail(f"the program still runs {EXIT_TIMEOUT:.0f} s after a click on X")
-        self.assertEqual(code, 0, self.desk.output_of(clock.proc))
-        self.desk.wait_until(
-            lambda: not self.desk.find_windows(TITLE), what="the window to be gone"
-        )
+        self.assertEqual(code, 0, self.desk.session.output_of(clock.proc))
+        wait_until(lambda: not self.desk.windows.find(TITLE), what="the window to be gone")
 
 
 if __name__ == "__main__":

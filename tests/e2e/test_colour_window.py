@@ -2,7 +2,7 @@
 shown from the menu beside the clock, its swatches recolour the clock's faces,
 the two windows move together, "Х" hides it.
 
-Run from this directory:  python3 -m unittest -v test_colour_window
+Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_colour_window
 The program under test is $LUMORA_BIN (default <repo>/build/lumora); the
 README's picture of both windows goes to $LUMORA_BUILD_DIR/screenshot-colours.png
 (default <repo>/build).
@@ -10,23 +10,16 @@ README's picture of both windows goes to $LUMORA_BUILD_DIR/screenshot-colours.pn
 
 from __future__ import annotations
 
-import sys
 import unittest
-from pathlib import Path
 from typing import Callable
 
-TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
-if str(TESTS) not in sys.path:
-    sys.path.insert(0, str(TESTS))
-
-from harness import clock_layout as layout  # noqa: E402
-from harness.clock_app import (  # noqa: E402
-    MENU_COLOURS,
+from harness import clock_layout as layout
+from harness.clock_app import (
     build_dir,
     save_on_calm_desktop,
 )
-from harness.desktop import holds_for  # noqa: E402
-from harness.testcase import ClockTestCase  # noqa: E402
+from harness.waiting import holds_for, wait_until
+from harness.testcase import ClockTestCase
 
 SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
 SKIP_PAGER = "_NET_WM_STATE_SKIP_PAGER"
@@ -52,7 +45,7 @@ class ColourWindowTest(ClockTestCase):
             return last[0] == expected
 
         try:
-            self.desk.wait_until(there, what=what)
+            wait_until(there, what=what)
         except AssertionError:
             raise self.failureException(
                 f"{what}: at {last[0] if last else '?'}, expected {expected}"
@@ -64,9 +57,9 @@ class ColourWindowTest(ClockTestCase):
         return (x - OFFSET, y, *layout.COLOUR_WINDOW_SIZE)
 
     def show_colour_window(self) -> None:
-        self.clock.choose(MENU_COLOURS)
+        self.clock.choose("Настройки", "Настройки цветов")
         self.clock.wait_colour_window(shown=True)
-        self.desk.park_pointer()
+        self.desk.input.park_pointer()
 
     def wait_group_colours(self, swatches: dict[str, int], what: str) -> None:
         """Wait for a screenshot in which each colour group's lit cells look
@@ -84,7 +77,7 @@ class ColourWindowTest(ClockTestCase):
             return not off
 
         try:
-            self.desk.wait_until(right, what=what)
+            wait_until(right, what=what)
         except AssertionError as exc:
             raise self.failureException(f"{exc}; cells off their swatch: {off}") from None
 
@@ -112,23 +105,25 @@ class ColourWindowTest(ClockTestCase):
         wid = self.clock.colour_window()
         assert wid is not None
         self.assertEqual(self.clock.colour_geometry(), self.beside_main())
-        self.assertEqual(self.desk.window_name(wid), layout.COLOUR_TITLE)
-        state = self.desk.net_wm_state(wid)
+        self.assertEqual(self.desk.windows.name(wid), layout.COLOUR_TITLE)
+        state = self.desk.windows.net_wm_state(wid)
         self.assertIn(SKIP_TASKBAR, state)
         self.assertIn(SKIP_PAGER, state)
 
         # Its headers are sky blue, and the desktop shows between its controls.
-        shot = self.desk.screenshot()
+        shot = self.desk.screen.shot()
         for column in range(1, 5):
             x, y = self.clock.colour_to_screen((layout.COLOUR_COLUMN_LEFTS[column - 1] + 2, 4))
             with self.subTest(header=column):
                 self.assertLessEqual(max(abs(a - b) for a, b in zip(shot.pixel(x, y), SKY_BLUE)), 8)
         gap = self.clock.colour_to_screen((layout.COLOUR_COLUMN_LEFTS[1] - 3, 200))
-        self.assertEqual(shot.pixel(*gap), self.desk.root_rgb, "no see-through gap between columns")
+        self.assertEqual(
+            shot.pixel(*gap), self.desk.screen.root_rgb, "no see-through gap between columns"
+        )
         self.save_readme_screenshot()
 
         # Chosen again, the item hides the window; the clock runs on.
-        self.clock.choose(MENU_COLOURS)
+        self.clock.choose("Настройки", "Настройки цветов")
         self.clock.wait_colour_window(shown=False)
         self.assertTrue(self.clock.info().viewable)
 
@@ -165,9 +160,7 @@ class ColourWindowTest(ClockTestCase):
             newly_lit[:] = [p for p in self.clock.group_points("time", shot) if p not in lit_before]
             return bool(newly_lit) and not self.clock.group_colours_off("time", 12, shot)
 
-        self.desk.wait_until(
-            new_cells_grey, timeout=15, what="cells dark at the click to light up grey"
-        )
+        wait_until(new_cells_grey, timeout=15, what="cells dark at the click to light up grey")
         # The same swatch again changes nothing.
         self.clock.click_swatch("time", 12)
         self.assert_groups_keep(chosen, "a second click on the same swatch")
@@ -185,22 +178,22 @@ class ColourWindowTest(ClockTestCase):
                 cx, cy, cw, ch = self.clock.colour_geometry()
                 main_before = self.clock.geometry()
                 px, py = self.clock.colour_to_screen(point)
-                self.desk.mouse_down(px, py)
+                self.desk.input.mouse_down(px, py)
                 try:
-                    self.desk.move_in_steps(px, py, px + dx, py + dy)
+                    self.desk.input.move_in_steps(px, py, px + dx, py + dy)
                     self.wait_geometry(
                         self.clock.colour_geometry,
                         (cx + dx, cy + dy, cw, ch),
                         "the colour window to follow the mouse",
                     )
                 finally:
-                    self.desk.mouse_up()
+                    self.desk.input.mouse_up()
                 self.wait_geometry(
                     self.clock.geometry,
                     (cx + dx + OFFSET, cy + dy, *main_before[2:]),
                     "the clock to follow the colour window",
                 )
-                self.desk.park_pointer()
+                self.desk.input.park_pointer()
                 self.assertEqual(self.clock.colour_geometry(), (cx + dx, cy + dy, cw, ch))
                 self.assert_groups_keep(DEFAULT_SWATCHES, f"a drag by a {handle}")
 
@@ -209,7 +202,7 @@ class ColourWindowTest(ClockTestCase):
         x, y, w, h = self.clock.geometry()
         px, py = self.clock.menu_point()
         dx, dy = 120, 70
-        self.desk.drag(px, py, px + dx, py + dy)
+        self.desk.input.drag(px, py, px + dx, py + dy)
         self.wait_geometry(self.clock.geometry, (x + dx, y + dy, w, h), "the clock to be dragged")
         self.wait_geometry(
             self.clock.colour_geometry,
@@ -220,7 +213,7 @@ class ColourWindowTest(ClockTestCase):
     def test_close_button_hides_the_window_and_unticks_its_item(self) -> None:
         self.show_colour_window()
         close = layout.COLOUR_CLOSE
-        self.desk.click(
+        self.desk.input.click(
             *self.clock.colour_to_screen((close[0] + close[2] // 2, close[1] + close[3] // 2))
         )
         self.clock.wait_colour_window(shown=False)
@@ -231,13 +224,13 @@ class ColourWindowTest(ClockTestCase):
         # the clock where it is now.
         x, y, w, h = self.clock.geometry()
         px, py = self.clock.menu_point()
-        self.desk.drag(px, py, px + 90, py - 60)
+        self.desk.input.drag(px, py, px + 90, py - 60)
         self.wait_geometry(self.clock.geometry, (x + 90, y - 60, w, h), "the clock to be dragged")
         self.show_colour_window()
         self.assertEqual(self.clock.colour_geometry(), self.beside_main())
         wid = self.clock.colour_window()
         assert wid is not None
-        self.assertIn(SKIP_TASKBAR, self.desk.net_wm_state(wid))
+        self.assertIn(SKIP_TASKBAR, self.desk.windows.net_wm_state(wid))
 
 
 if __name__ == "__main__":

@@ -3,41 +3,48 @@ line without any display, the clear refusal when there is no X display, a
 Wayland session run through Xwayland, a user's own Qt platform, and a window
 that cannot be lost by minimising it on a desktop without a tray.
 
-Run from this directory:  python3 -m unittest -v test_command_line
+Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_command_line
 """
 
 from __future__ import annotations
 
 import os
 import subprocess
-import sys
 import unittest
-from pathlib import Path
 
-TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
-if str(TESTS) not in sys.path:
-    sys.path.insert(0, str(TESTS))
-
-from harness.clock_app import TITLE, lumora_bin  # noqa: E402
-from harness.desktop import holds_for  # noqa: E402
-from harness.testcase import DesktopTestCase  # noqa: E402
+from harness.clock_app import TITLE, lumora_bin
+from harness.waiting import holds_for, wait_until
+from harness.testcase import DesktopTestCase
 
 RUN_TIMEOUT = 30.0
 
 
-def run(args: list[str], env_extra: dict[str, str] | None = None,
-        drop: tuple[str, ...] = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")) -> subprocess.CompletedProcess:
+def run(
+    args: list[str],
+    env_extra: dict[str, str] | None = None,
+    drop: tuple[str, ...] = ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"),
+) -> subprocess.CompletedProcess:
     """The program run to its end with no display unless `env_extra` gives one."""
     env = {k: v for k, v in os.environ.items() if k not in drop}
     env.update(env_extra or {})
-    return subprocess.run([str(lumora_bin()), *args], env=env, capture_output=True, text=True,
-                          timeout=RUN_TIMEOUT, stdin=subprocess.DEVNULL)
+    return subprocess.run(
+        [str(lumora_bin()), *args],
+        env=env,
+        capture_output=True,
+        text=True,
+        timeout=RUN_TIMEOUT,
+        stdin=subprocess.DEVNULL,
+    )
 
 
 class CommandLineTest(unittest.TestCase):
     def test_help_and_version_need_no_display(self) -> None:
-        for args, wanted in ((["--help"], "--version"), (["-h"], "--help"),
-                             (["--version"], "lumora 3.0"), (["-v"], "lumora 3.0")):
+        for args, wanted in (
+            (["--help"], "--version"),
+            (["-h"], "--help"),
+            (["--version"], "lumora 3.0"),
+            (["-v"], "lumora 3.0"),
+        ):
             with self.subTest(args=args):
                 done = run(args)
                 self.assertEqual(done.returncode, 0, done.stderr)
@@ -67,11 +74,18 @@ class CommandLineTest(unittest.TestCase):
     def test_a_users_own_qt_platform_is_respected(self) -> None:
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         env.update(QT_QPA_PLATFORM="offscreen", XDG_CONFIG_HOME=os.environ.get("TMPDIR", "/tmp"))
-        proc = subprocess.Popen([str(lumora_bin())], env=env, stdout=subprocess.DEVNULL,
-                                stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+        proc = subprocess.Popen(
+            [str(lumora_bin())],
+            env=env,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE,
+            stdin=subprocess.DEVNULL,
+        )
         try:
-            self.assertTrue(holds_for(lambda: proc.poll() is None, 2.0),
-                            "the clock ended on the offscreen platform")
+            self.assertTrue(
+                holds_for(lambda: proc.poll() is None, 2.0),
+                "the clock ended on the offscreen platform",
+            )
         finally:
             proc.terminate()
             proc.wait(timeout=RUN_TIMEOUT)
@@ -80,20 +94,25 @@ class CommandLineTest(unittest.TestCase):
 class DesktopStartTest(DesktopTestCase):
     def test_a_wayland_session_runs_the_clock_through_xwayland(self) -> None:
         # A Wayland socket that answers nothing: the clock must not try it.
-        clock = self.start_clock(env_extra={"WAYLAND_DISPLAY": "wayland-97",
-                                            "XDG_SESSION_TYPE": "wayland"})
+        clock = self.start_clock(
+            env_extra={"WAYLAND_DISPLAY": "wayland-97", "XDG_SESSION_TYPE": "wayland"}
+        )
         self.assertTrue(clock.info().viewable)
 
     def test_minimising_without_a_tray_is_undone(self) -> None:
         clock = self.start_clock()
         wid = clock.window()
-        self.desk.xdotool("windowminimize", wid)
+        self.desk.input.xdotool("windowminimize", wid)
         # The window manager iconifies it; the clock maps it again at once.
-        self.desk.wait_until(lambda: self.desk.window_info(clock.window()).viewable
-                             and "_NET_WM_STATE_HIDDEN" not in clock.state(),
-                             what="the minimised clock to be shown again")
-        self.assertTrue(holds_for(lambda: self.desk.window_info(clock.window()).viewable, 1.5),
-                        f"the {TITLE!r} window did not stay shown")
+        wait_until(
+            lambda: self.desk.windows.info(clock.window()).viewable
+            and "_NET_WM_STATE_HIDDEN" not in clock.state(),
+            what="the minimised clock to be shown again",
+        )
+        self.assertTrue(
+            holds_for(lambda: self.desk.windows.info(clock.window()).viewable, 1.5),
+            f"the {TITLE!r} window did not stay shown",
+        )
 
 
 if __name__ == "__main__":

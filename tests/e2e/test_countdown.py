@@ -2,34 +2,29 @@
 real sound: the program plays to a private PulseAudio null sink whose monitor
 is recorded, so the test hears the alarm it raises.
 
-Run from this directory:  python3 -m unittest -v test_countdown
+Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_countdown
 The program under test is $LUMORA_BIN (default <repo>/build/lumora).
 """
 
 from __future__ import annotations
 
-import subprocess
-import sys
 import time
 import unittest
 from pathlib import Path
 
-TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
-if str(TESTS) not in sys.path:
-    sys.path.insert(0, str(TESTS))
-
-from harness import clock_layout as layout  # noqa: E402
+from harness import clock_layout as layout
 from harness.clock_app import (
-    MENU_COUNTDOWN,
     TIMING_RULES,
     Reading,
     distinct,
     face_seconds,
     widest_gap,
-)  # noqa: E402
-from harness.testcase import ClockTestCase  # noqa: E402
-from harness.desktop import Desktop, holds_for  # noqa: E402
-from harness.pulse import RATE, PulseSink  # noqa: E402
+)
+from harness.testcase import ClockTestCase
+from harness.desktop import Desktop
+from harness.waiting import holds_for, wait_until
+from harness.sound import PulseAudio, SoundServer
+from harness.tones import make_tone
 
 ZERO = "00:00:00"
 
@@ -45,40 +40,30 @@ class CountdownTest(ClockTestCase):
     stops) a clock of its own."""
 
     desk: Desktop
-    sink: PulseSink
+    sound: SoundServer
     music_dir: Path
     alarm: Path
 
     @classmethod
     def setUpClass(cls) -> None:
         super().setUpClass()
-        cls.sink = cls.enterClassContext(PulseSink(cls.desk.workdir / "pulse"))
+        cls.sound = cls.desk.session.start(PulseAudio())
 
         # A lower-case name: the dialog's filter names the kinds in capitals.
-        cls.music_dir = cls.desk.workdir / "music"
+        cls.music_dir = cls.desk.session.workdir / "music"
         cls.music_dir.mkdir()
         cls.alarm = cls.music_dir / "alarm.wav"
-        tones = []
-        for name, hz, seconds in (("head.wav", HEAD_HZ, HEAD_S), ("body.wav", BODY_HZ, BODY_S)):
-            tone = str(cls.desk.workdir / name)
-            mono16 = ("-r", str(RATE), "-c", "1", "-b", "16")
-            cls.sox("-n", *mono16, tone, "synth", str(seconds), "sine", str(hz), "vol", "0.7")
-            tones.append(tone)
-        cls.sox(*tones, str(cls.alarm))
+        make_tone(cls.alarm, [(HEAD_HZ, HEAD_S), (BODY_HZ, BODY_S)], level=0.7)
         # Something the filter leaves out, next to it.
         (cls.music_dir / "notes.txt").write_text("not music\n")
 
-    @staticmethod
-    def sox(*args: str) -> None:
-        subprocess.run(["sox", *args], check=True, capture_output=True, timeout=60)
-
     def clock_env(self) -> dict[str, str]:
-        return {**TIMING_RULES, **self.sink.client_env}
+        return TIMING_RULES  # and the sound server's, as every program started after it
 
     # -- helpers ----------------------------------------------------------
 
     def enter_countdown(self) -> None:
-        self.clock.choose(MENU_COUNTDOWN)
+        self.clock.choose("Таймер")
         self.clock.wait_time_face(ZERO)
         self.clock.wait_strip(
             shown=layout.ALWAYS_SHOWN_CONTROLS + layout.COUNTDOWN_CONTROLS,
@@ -93,15 +78,15 @@ class CountdownTest(ClockTestCase):
         """Go to the music's folder in the dialog and pick alarm.wav from the
         files it lists (by typing the start of its name in the list)."""
         dialog = self.clock.open_file_dialog()
-        self.desk.type_text(str(self.music_dir))
-        self.desk.key("Return")  # in the folder now
-        self.desk.key("shift+Tab")  # from the file name to the list of files
+        self.desk.input.type_text(str(self.music_dir))
+        self.desk.input.key("Return")  # in the folder now
+        self.desk.input.key("shift+Tab")  # from the file name to the list of files
         pid = self.clock.proc.pid
         # The folder is read in the background: try until the list has it.
         deadline = time.monotonic() + 20
         while True:
-            self.desk.type_text("alarm")
-            self.desk.key("Return")
+            self.desk.input.type_text("alarm")
+            self.desk.input.key("Return")
             try:
                 self.clock.wait_closed(dialog, timeout=2)
                 return
@@ -110,12 +95,13 @@ class CountdownTest(ClockTestCase):
                     self.fail(
                         f"the file dialog did not offer {self.alarm.name} in {self.music_dir}"
                     )
-                self.assertIn(dialog, self.desk.windows_of(pid))
+                self.assertIn(dialog, self.desk.windows.of(pid))
 
     # -- tests ------------------------------------------------------------
 
     def test_countdown_rings_the_chosen_music_and_the_stop_button_silences_it(self) -> None:
-        rec = self.sink.recording
+        rec = self.sound.recording
+        assert rec is not None
         self.enter_countdown()
         self.assertTrue(
             self.clock.strip_disabled(self.clock.read().shot, "countdown_start"),
@@ -134,7 +120,7 @@ class CountdownTest(ClockTestCase):
 
         chosen = time.time()
         self.choose_alarm_from_list()
-        self.desk.wait_until(self.start_enabled, what='">" enabled once music was chosen')
+        wait_until(self.start_enabled, what='">" enabled once music was chosen')
 
         clicked = time.time()
         self.clock.click_strip("countdown_start")
@@ -188,9 +174,7 @@ class CountdownTest(ClockTestCase):
 
         # The alarm is heard about 3 s after ">", and not before: choosing
         # the music opened it without playing it.
-        self.desk.wait_until(
-            lambda: rec.first_sound(since=chosen), timeout=10, what="the alarm on the sink"
-        )
+        wait_until(lambda: rec.first_sound(since=chosen), timeout=10, what="the alarm on the sink")
         onset = rec.first_sound(since=chosen)
         assert onset is not None
         self.assertGreater(onset - start.epoch, 2.5, f'sound {onset - start.epoch:.2f} s after ">"')
@@ -229,16 +213,16 @@ class CountdownTest(ClockTestCase):
     def test_a_letter_in_a_box_is_refused_with_a_message(self) -> None:
         self.enter_countdown()
         self.clock.choose_music(self.alarm)
-        self.desk.wait_until(self.start_enabled, what='">" enabled once music was chosen')
+        wait_until(self.start_enabled, what='">" enabled once music was chosen')
         self.clock.fill_box("minutes", "a")
         self.clock.fill_box("seconds", "2")
 
-        before = self.desk.windows_of(self.clock.proc.pid)
+        before = self.desk.windows.of(self.clock.proc.pid)
         self.clock.click_strip("countdown_start")
         box = self.clock.wait_message_box(before, what="a message box about the box's text")
-        self.assertEqual(self.desk.window_name(box), "Lumora v3")
+        self.assertEqual(self.desk.windows.name(box), "Lumora v3")
         self.assertEqual(self.clock.message_box_text(box), "«a» не является целым числом")
-        self.desk.key("Return")
+        self.desk.input.key("Return")
         self.clock.wait_closed(box, what="the message box to close on Return")
 
         # No count starts: the face stays at 00 00 00 and nothing ticks.

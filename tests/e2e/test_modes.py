@@ -2,34 +2,26 @@
 (virtual) X desktop: the menu picks the mode, the strip's buttons drive it, and
 what the user sees is read from screenshots.
 
-Run from this directory:  python3 -m unittest -v test_modes
+Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_modes
 The program under test is $LUMORA_BIN (default <repo>/build/lumora).
 """
 
 from __future__ import annotations
 
-import sys
 import time
 import unittest
-from pathlib import Path
 from typing import Callable
 
-TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
-if str(TESTS) not in sys.path:
-    sys.path.insert(0, str(TESTS))
-
-from harness import clock_layout as layout  # noqa: E402
-from harness.clock_app import (  # noqa: E402
-    MENU_HIDE_STRIP,
-    MENU_STOPWATCH,
+from harness import clock_layout as layout
+from harness.clock_app import (
     TIMING_RULES,
     Reading,
     distinct,
     face_seconds,
     widest_gap,
 )
-from harness.testcase import ClockTestCase  # noqa: E402
-from harness.desktop import holds_for  # noqa: E402
+from harness.testcase import ClockTestCase
+from harness.waiting import holds_for, wait_until
 
 ZERO = "00:00:00"
 # Samples further apart than this may miss a whole count: the order of the
@@ -46,7 +38,7 @@ class StopwatchTest(ClockTestCase):
     # -- helpers ----------------------------------------------------------
 
     def enter_stopwatch(self) -> None:
-        self.clock.choose(MENU_STOPWATCH)
+        self.clock.choose("Секундомер")
         self.clock.wait_time_face(ZERO)
         self.clock.wait_strip(
             shown=layout.ALWAYS_SHOWN_CONTROLS + layout.STOPWATCH_CONTROLS,
@@ -104,7 +96,7 @@ class StopwatchTest(ClockTestCase):
 
         # "||" holds the count; ">" can be pressed again once it is handled.
         self.clock.click_strip("stopwatch_pause")
-        self.desk.wait_until(self.start_button_enabled, what='">" enabled again after "||"')
+        wait_until(self.start_button_enabled, what='">" enabled again after "||"')
         held = self.clock.read().time_face
         self.assertGreaterEqual(face_seconds(held) or 0, 3, f"paused at {held}")
         changed_to: list[str] = []
@@ -152,13 +144,13 @@ class StopwatchTest(ClockTestCase):
         self,
     ) -> None:
         self.enter_stopwatch()
-        self.clock.choose(MENU_HIDE_STRIP)
+        self.clock.choose("Настройки", "Убрать кнопки")
         self.clock.wait_strip(
             shown=(), hidden=tuple(layout.STRIP_CONTROLS), what="every strip control hidden"
         )
         self.assertEqual(self.clock.read().time_face, ZERO, "the time face changed with the strip")
 
-        self.clock.choose(MENU_HIDE_STRIP)
+        self.clock.choose("Настройки", "Убрать кнопки")
         self.clock.wait_strip(
             shown=layout.ALWAYS_SHOWN_CONTROLS + layout.STOPWATCH_CONTROLS,
             hidden=layout.COUNTDOWN_CONTROLS + ("alarm_stop",),
@@ -174,7 +166,7 @@ class StopwatchTest(ClockTestCase):
         self.clock.click_strip("stopwatch_start")
         self.sample_until(lambda n: n >= 1)
 
-        self.clock.choose(MENU_STOPWATCH)  # ticked: unticking it goes back to the clock
+        self.clock.choose("Секундомер")  # ticked: unticking it goes back to the clock
         left = time.time()
         correct: list[Reading] = []
         seen: list[str] = []
@@ -187,9 +179,7 @@ class StopwatchTest(ClockTestCase):
             return len(correct) >= 2  # right, and ticking
 
         try:
-            self.desk.wait_until(
-                shows_the_time, timeout=10, what="the clock's time after the stopwatch"
-            )
+            wait_until(shows_the_time, timeout=10, what="the clock's time after the stopwatch")
         except AssertionError as exc:
             raise self.failureException(f"{exc}; read in turn: {distinct(seen)[-12:]}") from None
         self.assertLess(

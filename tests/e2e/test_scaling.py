@@ -3,23 +3,17 @@ strip's "-" and "+" and the menu's "Масштаб" resize the window about its
 top-left corner, the faces still read the time at every scale, and the
 window's shape follows the cells.
 
-Run from this directory:  python3 -m unittest -v test_scaling
+Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_scaling
 The program under test is $LUMORA_BIN (default <repo>/build/lumora).
 """
 
 from __future__ import annotations
 
-import sys
 import unittest
-from pathlib import Path
 
-TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
-if str(TESTS) not in sys.path:
-    sys.path.insert(0, str(TESTS))
-
-from harness import clock_layout as layout  # noqa: E402
-from harness.clock_app import MENU_SCALE_GROW, MENU_SCALE_SHRINK  # noqa: E402
-from harness.testcase import ClockTestCase  # noqa: E402
+from harness import clock_layout as layout
+from harness.testcase import ClockTestCase
+from harness.waiting import wait_until
 
 Point = tuple[int, int]
 
@@ -66,12 +60,12 @@ class ScalingTest(ClockTestCase):
         elif how == "strip +":
             self.clock.click_strip("grow")
         elif how == "menu  -":
-            self.clock.choose(MENU_SCALE_SHRINK)
+            self.clock.choose("Настройки", "Масштаб", " -")
         elif how == "menu  +":
-            self.clock.choose(MENU_SCALE_GROW)
+            self.clock.choose("Настройки", "Масштаб", " +")
         else:
             raise ValueError(how)
-        self.desk.park_pointer()
+        self.desk.input.park_pointer()
 
     def test_steps_resize_the_window_about_its_corner_and_the_faces_follow(self) -> None:
         x, y, w, h = self.clock.geometry()
@@ -91,7 +85,7 @@ class ScalingTest(ClockTestCase):
                     return last[0] == (x, y, *size)
 
                 try:
-                    self.desk.wait_until(resized, what=f"the window to become {size}")
+                    wait_until(resized, what=f"the window to become {size}")
                 except AssertionError:
                     self.fail(f"after {how!r} the window is {last}, expected {(x, y, *size)}")
                 counter = self.clock.scale = after
@@ -106,14 +100,16 @@ class ScalingTest(ClockTestCase):
                 lit: list[Point] = []
 
                 def see_through() -> bool:
-                    shot = self.desk.screenshot()
+                    shot = self.desk.screen.shot()
                     lit[:] = [
-                        p for p in points if shot.pixel(*self.clock.to_screen(p)) != self.desk.root_rgb
+                        p
+                        for p in points
+                        if shot.pixel(*self.clock.to_screen(p)) != self.desk.screen.root_rgb
                     ]
                     return not lit
 
                 try:
-                    self.desk.wait_until(see_through, what="the old cells' places to show the desktop")
+                    wait_until(see_through, what="the old cells' places to show the desktop")
                 except AssertionError:
                     self.fail(f"after {how!r} still drawn at {lit[:6]} (client points)")
 

@@ -2,32 +2,23 @@
 the user sets survives a close and a new start with the same home, and a close
 whose settings cannot be written says so and leaves the clock open.
 
-Run from this directory:  python3 -m unittest -v test_settings
+Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_settings
 The program under test is $LUMORA_BIN (default <repo>/build/lumora).
 """
 
 from __future__ import annotations
 
 import configparser
-import sys
 import unittest
 from pathlib import Path
 
-TESTS = Path(__file__).resolve().parents[1]  # holds the harness package
-if str(TESTS) not in sys.path:
-    sys.path.insert(0, str(TESTS))
-
-from harness import clock_layout as layout  # noqa: E402
-from harness.clock_app import (  # noqa: E402
-    MENU_COLOURS,
-    MENU_EXIT,
-    MENU_HIDE_STRIP,
-    MENU_ON_TOP,
+from harness import clock_layout as layout
+from harness.clock_app import (
     SETTINGS_FILE_NAME,
     Clock,
 )
-from harness.testcase import DesktopTestCase  # noqa: E402
-from harness.desktop import holds_for  # noqa: E402
+from harness.testcase import DesktopTestCase
+from harness.waiting import holds_for, wait_until
 
 ABOVE = "_NET_WM_STATE_ABOVE"
 STRIP = layout.ALWAYS_SHOWN_CONTROLS
@@ -44,10 +35,10 @@ class SettingsTest(DesktopTestCase):
     """One desktop for all; each test starts (and stops) its clocks."""
 
     def setUp(self) -> None:
-        self.desk.park_pointer()
+        self.desk.input.park_pointer()
 
     def wait_above(self, clock: Clock) -> None:
-        self.desk.wait_until(lambda: ABOVE in clock.state(), what="the window to stay on top")
+        wait_until(lambda: ABOVE in clock.state(), what="the window to stay on top")
 
     def wait_colours(self, clock: Clock, swatches: dict[str, int]) -> None:
         off: dict[str, list[object]] = {}
@@ -57,12 +48,14 @@ class SettingsTest(DesktopTestCase):
             assert shot is not None
             off.clear()
             off.update(
-                (g, w[:3]) for g, s in swatches.items() if (w := clock.group_colours_off(g, s, shot))
+                (g, w[:3])
+                for g, s in swatches.items()
+                if (w := clock.group_colours_off(g, s, shot))
             )
             return not off
 
         try:
-            self.desk.wait_until(right, what=f"the colours {swatches}")
+            wait_until(right, what=f"the colours {swatches}")
         except AssertionError as exc:
             raise self.failureException(f"{exc}; off: {off}") from None
 
@@ -74,34 +67,32 @@ class SettingsTest(DesktopTestCase):
         # no strip, on top.
         x, y, _, _ = first.geometry()
         px, py = first.menu_point()
-        self.desk.drag(px, py, px - 140, py - 90)
-        self.desk.wait_until(
+        self.desk.input.drag(px, py, px - 140, py - 90)
+        wait_until(
             lambda: first.geometry()[:2] == (x - 140, y - 90), what="the clock to be dragged"
         )
         for _ in range(2):
             size = layout.scaled(first.scale - 1).window_size
             first.click_strip("shrink")
-            self.desk.wait_until(
-                lambda: first.geometry()[2:] == size, what=f"the window to shrink to {size}"
-            )
+            wait_until(lambda: first.geometry()[2:] == size, what=f"the window to shrink to {size}")
             first.scale -= 1
-        first.choose(MENU_COLOURS)
+        first.choose("Настройки", "Настройки цветов")
         first.wait_colour_window(shown=True)
         first.click_swatch("time", 12)
         chosen = {"time": 12, "time_dots": 2, "date": 3, "date_dots": 9}
         self.wait_colours(first, chosen)
-        first.choose(MENU_HIDE_STRIP)
+        first.choose("Настройки", "Убрать кнопки")
         first.wait_strip(shown=(), hidden=STRIP, what="the strip to be hidden")
-        first.choose(MENU_ON_TOP)
+        first.choose("Настройки", "Поверх всех окон")
         self.wait_above(first)
-        self.desk.park_pointer()
+        self.desk.input.park_pointer()
         geometry = first.geometry()
         self.assertEqual(geometry, (x - 140, y - 90, 763, 310))
 
         # "Выход" (the strip, "X" with it, is hidden) ends the program and
         # writes the settings.
-        first.choose(MENU_EXIT)
-        self.assertEqual(first.wait_exit(), 0, self.desk.output_of(first.proc))
+        first.choose("Выход")
+        self.assertEqual(first.wait_exit(), 0, self.desk.session.output_of(first.proc))
         ini = read_settings(first.settings_file)
         self.assertEqual(ini["schet4ik"]["X"], "20")
         self.assertEqual(dict(ini["cvet"]), {"1": "12", "2": "2", "3": "3", "4": "9"})
@@ -120,8 +111,8 @@ class SettingsTest(DesktopTestCase):
         self.wait_colours(second, chosen)
         second.wait_wall_clock()
         self.assertFalse(second.colour_window_shown(), "the colour window is shown at start")
-        second.choose(MENU_EXIT)
-        self.assertEqual(second.wait_exit(), 0, self.desk.output_of(second.proc))
+        second.choose("Выход")
+        self.assertEqual(second.wait_exit(), 0, self.desk.session.output_of(second.proc))
 
     def test_a_failed_write_keeps_the_clock_open_until_a_write_succeeds(self) -> None:
         clock = self.start_clock()
@@ -129,25 +120,25 @@ class SettingsTest(DesktopTestCase):
         clock.settings_file.mkdir()  # a folder where the file is to go: no write can replace it
 
         pid = clock.proc.pid
-        before = self.desk.windows_of(pid)
+        before = self.desk.windows.of(pid)
         clock.click_strip("close")
         box = clock.wait_message_box(before, "a message box about the failed write")
-        self.assertEqual(self.desk.window_name(box), "Lumora v3")
+        self.assertEqual(self.desk.windows.name(box), "Lumora v3")
         self.assertEqual(clock.message_box_text(box), f"Unable to write to {SETTINGS_FILE_NAME}")
         self.assertTrue(
             holds_for(lambda: clock.proc.poll() is None and clock.info().viewable, 1.0),
             "the clock closed although its settings were not written",
         )
         self.assertEqual(list(config.iterdir()), [clock.settings_file], "the attempt left files")
-        self.desk.key("Return")
+        self.desk.input.key("Return")
         clock.wait_closed(box, what="the message box to close on Return")
         self.assertTrue(clock.info().viewable)
         clock.wait_wall_clock()  # and it still ticks
 
         clock.settings_file.rmdir()
-        self.desk.park_pointer()
+        self.desk.input.park_pointer()
         clock.click_strip("close")
-        self.assertEqual(clock.wait_exit(), 0, self.desk.output_of(clock.proc))
+        self.assertEqual(clock.wait_exit(), 0, self.desk.session.output_of(clock.proc))
         self.assertTrue(clock.settings_file.is_file())
         self.assertEqual(read_settings(clock.settings_file)["schet4ik"]["X"], "22")
         self.assertEqual(list(config.iterdir()), [clock.settings_file])

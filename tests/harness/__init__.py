@@ -1,15 +1,22 @@
 """The machinery of the tests that run real processes, and of the benchmark.
 
-- `desktop`: a private X desktop (Xvfb, openbox, optionally trayer), screenshots,
-  xdotool input, and every process it starts stopped by its PID;
-- `pulse`: a private PulseAudio server with a null sink, optionally recorded, and
-  the reading of that recording (when sound starts and ends, bursts, pitch);
-- `clock_app` and `clock_layout`: the program itself on such a desktop: starting
-  it (afresh or with an earlier run's home), its windows, faces at any scale,
-  control strip, popup menu, colour settings window, dialogs, message boxes and
-  timing log;
-- `processes`: how all of them start and stop their child processes.
+- `desktop`: the entry point, a private X desktop made of the parts below:
+  - `session`: its life: work dir, environment, the parts started in order
+    (Xvfb, openbox, a compositing manager), every process stopped by its PID;
+  - `screen`: screenshots and the root window's colour;
+  - `windows`: window queries (xdotool, xprop, xwininfo);
+  - `tray`: tray hosts (trayer) and the icons in them;
+  - `input`: mouse, keyboard and clipboard (xdotool, xclip);
+- `sound`: a private sound server (PulseAudio) with a null sink, recorded;
+  `recording` reads that recording (when sound starts and ends, bursts, pitch);
+  `tones` makes test music of any kind (ffmpeg);
+- `clock_app`, `clock_layout` and `menu`: the program itself on such a desktop:
+  starting it (afresh or with an earlier run's home), its windows, faces at any
+  scale, control strip, popup menu (its items in popup_menu.json), colour
+  settings window, dialogs, message boxes and timing log;
+- `processes` and `waiting`: how all of them start and stop their child
+  processes, and wait for a state.
 
-Used by tests/e2e, tests/player and bench/clock_bench.py, which put the folder
-holding this package (tests/) on sys.path. Standard library only.
+Used by tests/e2e, tests/player and bench/clock_bench.py, with the folder holding
+this package (tests/) on PYTHONPATH (CTest sets it). Standard library only.
 """

@@ -17,8 +17,12 @@ from pathlib import Path
 from typing import Callable, Mapping, Optional, Sequence
 
 from . import clock_layout as layout
-from .desktop import Desktop, Screenshot, WindowInfo
+from .desktop import Desktop
+from .menu import keys_to, load_menu
 from .processes import stop_process
+from .screen import Screenshot
+from .waiting import wait_until
+from .windows import WindowInfo
 
 HERE = Path(__file__).resolve().parent
 REPO = HERE.parents[1]
@@ -28,21 +32,7 @@ TITLE = "Lumora v3"
 # The timing log the program writes to stderr when asked for.
 TIMING_RULES = {"QT_LOGGING_RULES": "lumora.timing.debug=true"}
 
-# Key strokes through the popup menu, one group per menu level: after each group
-# but the last a submenu has opened. Down from nothing selects the first item;
-# a submenu opens with its first item selected.
-MENU_COUNTDOWN = (("Down", "Return"),)
-MENU_STOPWATCH = (("Down", "Down", "Return"),)
-MENU_HIDE_STRIP = (("Down", "Down", "Down", "Right"), ("Down", "Return"))
-MENU_ON_TOP = (("Down", "Down", "Down", "Right"), ("Down", "Down", "Down", "Down", "Return"))
-MENU_COLOURS = (("Down", "Down", "Down", "Right"), ("Return",))
-MENU_SCALE_GROW = (
-    ("Down", "Down", "Down", "Right"), ("Down", "Down", "Down", "Right"), ("Return",)
-)
-MENU_SCALE_SHRINK = (
-    ("Down", "Down", "Down", "Right"), ("Down", "Down", "Down", "Right"), ("Down", "Return")
-)
-MENU_EXIT = (("Down", "Down", "Down", "Down", "Return"),)
+MENU = load_menu()
 
 SETTINGS_FILE_NAME = "lumora_v3.ini"
 
@@ -144,30 +134,28 @@ class Clock:
         if not (binary.is_file() and os.access(binary, os.X_OK)):
             raise AssertionError(f"program not built: {binary} (set LUMORA_BIN)")
         self.desk = desk
-        self.home = home or desk.fresh_home()
+        self.home = home or desk.session.fresh_home()
         self.scale = scale
-        env = desk.home_env(self.home)
+        env = desk.session.home_env(self.home)
         env.update(env_extra or {})
         self.wid = 0
-        self.proc = desk.start_program(binary, env_extra=env)
+        self.proc = desk.session.start_program(binary, env_extra=env)
         if wait_shown:
-            self.wid = desk.wait_until(
-                self._viewable_window, what=f"the {TITLE!r} window to be shown"
-            )
+            self.wid = wait_until(self._viewable_window, what=f"the {TITLE!r} window to be shown")
             # Ready once the separator dots (always lit) are painted.
-            desk.wait_until(self._dots_painted, what="the clock face to be painted")
+            wait_until(self._dots_painted, what="the clock face to be painted")
 
     def _alive(self) -> None:
         if self.proc.poll() is not None:
             raise AssertionError(
                 f"the program exited with code {self.proc.returncode}\n"
-                + self.desk.output_of(self.proc)
+                + self.desk.session.output_of(self.proc)
             )
 
     def _viewable_window(self) -> int | None:
         self._alive()
-        for wid in self.desk.find_windows(TITLE):
-            info = self.desk.window_info(wid)
+        for wid in self.desk.windows.find(TITLE):
+            info = self.desk.windows.info(wid)
             # Message boxes carry the same title; the main window is the big one.
             if info.viewable and info.width >= 300 and info.height >= 100:
                 return wid
@@ -175,11 +163,11 @@ class Clock:
 
     def _dots_painted(self) -> bool:
         self._alive()
-        shot = self.desk.screenshot()
+        shot = self.desk.screen.shot()
         x, y, _, _ = self.geometry()
         face = self.layout.time_face
         return all(
-            layout.is_lit(shot.pixel(x + dx, y + dy), self.desk.root_rgb)
+            layout.is_lit(shot.pixel(x + dx, y + dy), self.desk.screen.root_rgb)
             for dx, dy in map(face.dot_centre, range(len(face.dots)))
         )
 
@@ -196,13 +184,13 @@ class Clock:
     def window(self) -> int:
         """The main window's id (looked up again: a window may be recreated)."""
         self._alive()
-        ids = self.desk.find_windows(TITLE)
+        ids = self.desk.windows.find(TITLE)
         # The window known so far, while it is still there: a message box of the
         # program has the same title.
-        if self.wid in ids and self.desk.window_info(self.wid).viewable:
+        if self.wid in ids and self.desk.windows.info(self.wid).viewable:
             return self.wid
         for wid in ids:
-            if self.desk.window_info(wid).viewable:
+            if self.desk.windows.info(wid).viewable:
                 self.wid = wid
                 return wid
         if ids and self.wid not in ids:
@@ -210,13 +198,13 @@ class Clock:
         return self.wid
 
     def info(self) -> WindowInfo:
-        return self.desk.window_info(self.window())
+        return self.desk.windows.info(self.window())
 
     def geometry(self) -> tuple[int, int, int, int]:
-        return self.desk.window_geometry(self.window())
+        return self.desk.windows.geometry(self.window())
 
     def state(self) -> set[str]:
-        return self.desk.net_wm_state(self.window())
+        return self.desk.windows.net_wm_state(self.window())
 
     def to_screen(self, point: tuple[int, int]) -> tuple[int, int]:
         x, y, _, _ = self.geometry()
@@ -231,7 +219,8 @@ class Clock:
             return self.proc.wait(timeout)
         except subprocess.TimeoutExpired:
             raise AssertionError(
-                f"the program still runs after {timeout:.0f} s\n" + self.desk.output_of(self.proc)
+                f"the program still runs after {timeout:.0f} s\n"
+                + self.desk.session.output_of(self.proc)
             ) from None
 
     # -- reading the faces and the strip -----------------------------------
@@ -241,9 +230,9 @@ class Clock:
         self._alive()
         x, y, _, _ = self.geometry()
         before = time.time()
-        shot = self.desk.screenshot()
+        shot = self.desk.screen.shot()
         after = time.time()
-        time_face, date_face = layout.read_digits(shot, x, y, self.desk.root_rgb, self.scale)
+        time_face, date_face = layout.read_digits(shot, x, y, self.desk.screen.root_rgb, self.scale)
         return Reading(before, after, time_face, shot, date_face)
 
     def wait_wall_clock(self, timeout: Optional[float] = None) -> Reading:
@@ -255,7 +244,7 @@ class Clock:
             seen[:] = [f"{r.time_face} {r.date_face}"]
             return r if r.shows_wall_clock(1.0) and r.shows_wall_date() else None
 
-        return self.desk.wait_until(
+        return wait_until(
             look, timeout, f"the faces to read the time and date at scale {self.scale} ({seen})"
         )
 
@@ -270,7 +259,7 @@ class Clock:
             return r if r.time_face == wanted else None
 
         try:
-            return self.desk.wait_until(look, timeout, f"the time face to read {wanted}")
+            return wait_until(look, timeout, f"the time face to read {wanted}")
         except AssertionError as exc:
             raise AssertionError(f"{exc}; readings seen in turn: {seen[-12:]}") from None
 
@@ -303,7 +292,7 @@ class Clock:
             return not last["not shown"] and not last["not hidden"]
 
         try:
-            self.desk.wait_until(right, what=what)
+            wait_until(right, what=what)
         except AssertionError as exc:
             raise AssertionError(f"{exc}: {last}") from None
 
@@ -326,13 +315,15 @@ class Clock:
     def strip_shown(self, shot: Screenshot, name: str) -> bool:
         """True when the control is drawn: none of its points shows the desktop."""
         return all(
-            layout.is_lit(shot.pixel(px, py), self.desk.root_rgb)
+            layout.is_lit(shot.pixel(px, py), self.desk.screen.root_rgb)
             for px, py in self.strip_points(name)
         )
 
     def strip_hidden(self, shot: Screenshot, name: str) -> bool:
         """True when the desktop shows through at all of the control's points."""
-        return all(shot.pixel(px, py) == self.desk.root_rgb for px, py in self.strip_points(name))
+        return all(
+            shot.pixel(px, py) == self.desk.screen.root_rgb for px, py in self.strip_points(name)
+        )
 
     def strip_caption_darkness(self, shot: Screenshot, name: str) -> int:
         """The darkest channel value inside a button, off its border: a caption
@@ -351,9 +342,9 @@ class Clock:
         """Replace the text of a strip box by typing `text` into it, and wait
         until it shows (typed text is dark in the pale box)."""
         self.click_strip(name)
-        self.desk.key("ctrl+a")
-        self.desk.type_text(text)
-        self.desk.wait_until(
+        self.desk.input.key("ctrl+a")
+        self.desk.input.type_text(text)
+        wait_until(
             lambda: self.strip_caption_darkness(self.read().shot, name) < 110,
             what=f"{text!r} to show in the {name} box",
         )
@@ -367,7 +358,7 @@ class Clock:
     def click_strip(self, name: str) -> None:
         x, y, w, h = layout.STRIP_CONTROLS[name]
         left, top = max(x, 0), max(y, 0)
-        self.desk.click(*self.to_screen(((left + x + w) // 2, (top + y + h) // 2)))
+        self.desk.input.click(*self.to_screen(((left + x + w) // 2, (top + y + h) // 2)))
 
     # -- the popup menu ----------------------------------------------------
 
@@ -379,51 +370,52 @@ class Clock:
         """Right-click a cell and wait for the popup menu; the program's
         popups from before are returned."""
         pid = self.proc.pid
-        before = self.desk.popups(pid)
-        self.desk.click(*self.menu_point(), button=3)
-        self.desk.wait_until(
-            lambda: len(self.desk.popups(pid) - before) == 1,
+        before = self.desk.windows.popups(pid)
+        self.desk.input.click(*self.menu_point(), button=3)
+        wait_until(
+            lambda: len(self.desk.windows.popups(pid) - before) == 1,
             what="the context menu to open after a right click on a cell",
         )
         return before
 
-    def choose(self, path: Sequence[Sequence[str]]) -> None:
-        """Open the popup menu and pick an item by keys (see MENU_*)."""
+    def choose(self, *captions: str) -> None:
+        """Open the popup menu and choose the item `captions[-1]`, in the
+        submenus named by the captions before it: choose("Настройки",
+        "Масштаб", " +"). The keys come from the menu's table (menu.py)."""
+        path = keys_to(MENU, captions)
         pid = self.proc.pid
         before = self.open_menu()
         for level, keys in enumerate(path):
-            self.desk.key(*keys)
+            self.desk.input.key(*keys)
             if level + 1 < len(path):
-                self.desk.wait_until(
-                    lambda: len(self.desk.popups(pid) - before) == level + 2,
+                wait_until(
+                    lambda: len(self.desk.windows.popups(pid) - before) == level + 2,
                     what=f"submenu {level + 1} to open",
                 )
-        self.desk.wait_until(
-            lambda: not (self.desk.popups(pid) - before), what="the menus to close"
-        )
+        wait_until(lambda: not (self.desk.windows.popups(pid) - before), what="the menus to close")
 
     # -- windows besides the main one ------------------------------------
 
     def colour_window(self) -> Optional[int]:
         """The colour settings window's id, shown or not; None before it exists."""
         self._alive()
-        ids = self.desk.find_windows(layout.COLOUR_TITLE)
+        ids = self.desk.windows.find(layout.COLOUR_TITLE)
         if len(ids) > 1:
             raise AssertionError(f"{len(ids)} colour settings windows: {ids}")
         return ids[0] if ids else None
 
     def colour_window_shown(self) -> bool:
         wid = self.colour_window()
-        return wid is not None and self.desk.window_info(wid).viewable
+        return wid is not None and self.desk.windows.info(wid).viewable
 
     def colour_geometry(self) -> tuple[int, int, int, int]:
         wid = self.colour_window()
         if wid is None:
             raise AssertionError("the colour settings window does not exist")
-        return self.desk.window_geometry(wid)
+        return self.desk.windows.geometry(wid)
 
     def wait_colour_window(self, shown: bool) -> None:
-        self.desk.wait_until(
+        wait_until(
             lambda: self.colour_window_shown() == shown,
             what=f"the colour settings window to be {'shown' if shown else 'hidden'}",
         )
@@ -436,7 +428,7 @@ class Clock:
         """Click the swatch of palette index `row` in the column of colour
         group `group` (see layout.COLOUR_COLUMNS)."""
         column = layout.COLOUR_COLUMNS[group]
-        self.desk.click(*self.colour_to_screen(layout.swatch_centre(column, row)))
+        self.desk.input.click(*self.colour_to_screen(layout.swatch_centre(column, row)))
 
     def group_points(self, group: str, shot: Screenshot) -> list[tuple[int, int]]:
         """Screen points in the middle of the lit cells of a colour group
@@ -453,7 +445,7 @@ class Clock:
                 for position in sorted(layout.ALL_CELLS)
             ]
         screen = [(x + px, y + py) for px, py in points]
-        return [p for p in screen if layout.is_lit(shot.pixel(*p), self.desk.root_rgb)]
+        return [p for p in screen if layout.is_lit(shot.pixel(*p), self.desk.screen.root_rgb)]
 
     def group_colours_off(self, group: str, swatch: int, shot: Screenshot) -> list[object]:
         """The lit cells of a colour group that do not look like palette
@@ -462,7 +454,9 @@ class Clock:
         points = self.group_points(group, shot)
         if not points:
             return [f"no lit cell of {group}"]
-        return [(p, shot.pixel(*p)) for p in points if not layout.looks_like(shot.pixel(*p), swatch)]
+        return [
+            (p, shot.pixel(*p)) for p in points if not layout.looks_like(shot.pixel(*p), swatch)
+        ]
 
     def wait_message_box(self, before: set[int], what: str) -> int:
         """Wait for one new window of the program that is no bigger than a
@@ -470,42 +464,48 @@ class Clock:
         pid = self.proc.pid
 
         def box() -> Optional[int]:
-            new = [w for w in self.desk.windows_of(pid) - before if self.desk.window_info(w).width > 50]
+            new = [
+                w
+                for w in self.desk.windows.of(pid) - before
+                if self.desk.windows.info(w).width > 50
+            ]
             return new[0] if len(new) == 1 else None
 
-        wid = self.desk.wait_until(box, what=what)
-        info = self.desk.window_info(wid)
+        wid = wait_until(box, what=what)
+        info = self.desk.windows.info(wid)
         if info.width * info.height >= layout.WINDOW_SIZE[0] * layout.WINDOW_SIZE[1]:
             raise AssertionError(f"the new window {info} is no message box")
         return wid
 
     def message_box_text(self, box: int) -> str:
         """A message box's text, copied with Ctrl+C (the box has the keyboard)."""
-        self.desk.wait_until(
-            lambda: self.desk.focused_window() == box, what="the message box to have the keyboard"
+        wait_until(
+            lambda: self.desk.windows.focused() == box, what="the message box to have the keyboard"
         )
 
         def copied() -> str:
-            self.desk.key("ctrl+c")
-            return self.desk.clipboard_text()
+            self.desk.input.key("ctrl+c")
+            return self.desk.input.clipboard_text()
 
-        return self.desk.wait_until(copied, what="the message box's text on the clipboard")
+        return wait_until(copied, what="the message box's text on the clipboard")
 
     def open_file_dialog(self) -> int:
         """Press the music note and wait for the file dialog to take the keyboard."""
         pid = self.proc.pid
-        before = self.desk.windows_of(pid)
+        before = self.desk.windows.of(pid)
         self.click_strip("music")
 
         def dialog() -> Optional[int]:
             new = [
-                w for w in self.desk.windows_of(pid) - before if self.desk.window_info(w).width > 200
+                w
+                for w in self.desk.windows.of(pid) - before
+                if self.desk.windows.info(w).width > 200
             ]
             return new[0] if len(new) == 1 else None
 
-        wid = self.desk.wait_until(dialog, what="the file dialog to open")
-        self.desk.wait_until(
-            lambda: self.desk.focused_window() == wid, what="the file dialog to have the keyboard"
+        wid = wait_until(dialog, what="the file dialog to open")
+        wait_until(
+            lambda: self.desk.windows.focused() == wid, what="the file dialog to have the keyboard"
         )
         return wid
 
@@ -513,13 +513,13 @@ class Clock:
         self, wid: int, timeout: Optional[float] = None, what: str = "the window to close"
     ) -> None:
         pid = self.proc.pid
-        self.desk.wait_until(lambda: wid not in self.desk.windows_of(pid), timeout, what)
+        wait_until(lambda: wid not in self.desk.windows.of(pid), timeout, what)
 
     def choose_music(self, path: Path) -> None:
         """Choose the alarm music by typing its full path into the file dialog."""
         dialog = self.open_file_dialog()
-        self.desk.type_text(str(path))
-        self.desk.key("Return")
+        self.desk.input.type_text(str(path))
+        self.desk.input.key("Return")
         self.wait_closed(dialog, what="the file dialog to close on a typed path")
 
     # -- the timing log ----------------------------------------------------
@@ -559,7 +559,7 @@ class Clock:
             self._alive()
             return next(filter(match, self.timing_events(name)[after:]), None)
 
-        return self.desk.wait_until(look, timeout, f"a {name!r} line in the timing log", interval)
+        return wait_until(look, timeout, f"a {name!r} line in the timing log", interval)
 
 
 def save_on_calm_desktop(
@@ -572,14 +572,14 @@ def save_on_calm_desktop(
     written as a PNG to `target`. `see_through` is a screen point where the
     desktop shows through a window: the picture is taken once it shows the
     new colour there. The test colour is put back afterwards."""
-    test_rgb = desk.root_rgb
-    desk.set_root_rgb(README_DESKTOP_RGB)
+    test_rgb = desk.screen.root_rgb
+    desk.screen.set_root_rgb(README_DESKTOP_RGB)
     try:
-        desk.wait_until(
-            lambda: desk.screenshot().pixel(*see_through) == README_DESKTOP_RGB,
+        wait_until(
+            lambda: desk.screen.shot().pixel(*see_through) == README_DESKTOP_RGB,
             what="the new desktop colour to show through the window",
         )
-        shot = desk.screenshot().crop(*rect)
+        shot = desk.screen.shot().crop(*rect)
     finally:
-        desk.set_root_rgb(test_rgb)
+        desk.screen.set_root_rgb(test_rgb)
     return shot.save_png(target)

@@ -16,7 +16,7 @@ import functools
 from dataclasses import dataclass
 from typing import Callable, Sequence
 
-from .desktop import Screenshot, colour_distance
+from .screen import Screenshot, colour_distance
 
 WINDOW_SIZE = (811, 334)
 FIRST_START_POSITION = (311, 153)
@@ -85,8 +85,14 @@ DATE_FACE = Face(
     cell=15,
     pitch=16,
     origins=(
-        (149, 220), (205, 220), (285, 220), (341, 220),
-        (421, 220), (477, 220), (533, 220), (589, 220),
+        (149, 220),
+        (205, 220),
+        (285, 220),
+        (341, 220),
+        (421, 220),
+        (477, 220),
+        (533, 220),
+        (589, 220),
     ),
     dots=((261, 284), (397, 284)),
     dot_size=15,
@@ -264,9 +270,7 @@ def glyph_for(lit: frozenset[int]) -> str:
     return "?"
 
 
-def read_face(
-    shot: Screenshot, win_x: int, win_y: int, root_rgb: Sequence[int], face: Face
-) -> str:
+def read_face(shot: Screenshot, win_x: int, win_y: int, root_rgb: Sequence[int], face: Face) -> str:
     return "".join(
         glyph_for(lit_cells(shot, win_x, win_y, root_rgb, face, i))
         for i in range(len(face.origins))

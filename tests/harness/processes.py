@@ -86,3 +86,93 @@ def stop_process(
                 pass
             proc.wait(grace)
     return proc.returncode
+
+
+class ProcessGroup:
+    """The processes one desktop or server started: each one's stdout and stderr
+    in files in `workdir` (the Popen gets `stdout_path` and `stderr_path`), all
+    stopped by their PIDs when the group stops, the last started first."""
+
+    def __init__(self, workdir: Path, env: Mapping[str, str]) -> None:
+        self.workdir = workdir
+        self.env = dict(env)  # what every process gets unless told otherwise
+        self._procs: list[tuple[str, subprocess.Popen, int]] = []
+
+    def start(
+        self,
+        name: str,
+        argv: Sequence[str],
+        env: Optional[Mapping[str, str]] = None,
+        pass_fds: Sequence[int] = (),
+        dies_with_parent: bool = True,
+        nice: int = 0,
+        stop_signal: int = signal.SIGTERM,
+    ) -> subprocess.Popen:
+        """Start `argv` (see `spawn`); `stop_signal` is what stops it at the end
+        (SIGINT lets a recorder finish its file, say)."""
+        index = len(self._procs)
+        out = open(self.workdir / f"{index:02d}-{name}.out", "wb")
+        err = open(self.workdir / f"{index:02d}-{name}.err", "wb")
+        try:
+            proc = spawn(
+                argv,
+                env if env is not None else self.env,
+                self.workdir,
+                out,
+                err,
+                nice=nice,
+                pass_fds=pass_fds,
+                dies_with_parent=dies_with_parent,
+            )
+        finally:
+            out.close()
+            err.close()
+        proc.stdout_path = Path(out.name)  # type: ignore[attr-defined]
+        proc.stderr_path = Path(err.name)  # type: ignore[attr-defined]
+        self._procs.append((name, proc, stop_signal))
+        return proc
+
+    def run(
+        self,
+        argv: Sequence[str],
+        check: bool = True,
+        timeout: float = 30.0,
+        env_extra: Optional[Mapping[str, str]] = None,
+    ) -> subprocess.CompletedProcess:
+        """Run a command to completion in this group's environment (and
+        `env_extra`), its output captured as text."""
+        return subprocess.run(
+            list(argv),
+            env={**self.env, **(env_extra or {})},
+            stdin=subprocess.DEVNULL,
+            capture_output=True,
+            text=True,
+            timeout=timeout,
+            check=check,
+        )
+
+    def log_tail(self, name: str, limit: int = 2000) -> str:
+        """The end of what the processes called `name` wrote, for messages."""
+        texts = []
+        for proc_name, proc, _ in self._procs:
+            if proc_name == name:
+                texts.append(output_of(proc, limit))
+        return "\n".join(texts) or "(no output)"
+
+    def stop_all(self) -> None:
+        for _, proc, stop_signal in reversed(self._procs):
+            stop_process(proc, first_signal=stop_signal)
+        self._procs.clear()
+
+
+def output_of(proc: subprocess.Popen, limit: int = 4000) -> str:
+    """The tail of the stdout and stderr of a process a group started."""
+    parts = []
+    for label in ("stdout", "stderr"):
+        try:
+            text = Path(getattr(proc, f"{label}_path")).read_text(errors="replace")
+        except OSError:
+            text = ""
+        if text.strip():
+            parts.append(f"--- {label} ---\n{text[-limit:]}")
+    return "\n".join(parts) or "(no output)"

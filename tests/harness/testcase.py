@@ -37,5 +37,5 @@ class ClockTestCase(DesktopTestCase):
         return {}
 
     def setUp(self) -> None:
-        self.desk.park_pointer()
+        self.desk.input.park_pointer()
         self.clock = self.start_clock(env_extra=self.clock_env())

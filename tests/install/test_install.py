@@ -60,8 +60,11 @@ class InstalledTree(unittest.TestCase):
         return found
 
     def test_tree_holds_exactly_the_program_and_its_desktop_files(self):
-        expected = {"bin/lumora", "share/applications/%s.desktop" % APP_ID,
-                    "share/metainfo/%s.metainfo.xml" % APP_ID}
+        expected = {
+            "bin/lumora",
+            "share/applications/%s.desktop" % APP_ID,
+            "share/metainfo/%s.metainfo.xml" % APP_ID,
+        }
         expected |= {"share/icons/hicolor/%dx%d/apps/lumora.png" % (n, n) for n in ICON_SIZES}
         self.assertEqual(self.installed_files(), expected)  # nothing of the tests either
 
@@ -74,7 +77,9 @@ class InstalledTree(unittest.TestCase):
     def test_icons_have_the_size_their_folder_names(self):
         for n in ICON_SIZES:
             with self.subTest(size=n):
-                path = os.path.join(self.prefix, "share/icons/hicolor/%dx%d/apps/lumora.png" % (n, n))
+                path = os.path.join(
+                    self.prefix, "share/icons/hicolor/%dx%d/apps/lumora.png" % (n, n)
+                )
                 self.assertEqual(png_size(path), (n, n))
 
     def test_desktop_entry(self):
@@ -82,8 +87,13 @@ class InstalledTree(unittest.TestCase):
         entry.optionxform = str  # keys are case-sensitive
         entry.read(self.desktop, encoding="utf-8")
         keys = entry["Desktop Entry"]
-        for key, value in [("Type", "Application"), ("Name", "Lumora"), ("Exec", "lumora"),
-                           ("Icon", "lumora"), ("Terminal", "false")]:
+        for key, value in [
+            ("Type", "Application"),
+            ("Name", "Lumora"),
+            ("Exec", "lumora"),
+            ("Icon", "lumora"),
+            ("Terminal", "false"),
+        ]:
             with self.subTest(key=key):
                 self.assertEqual(keys.get(key), value)
         self.assertEqual(keys.get("Categories", "").split(";"), ["Utility", "Clock", ""])
@@ -107,21 +117,27 @@ class InstalledTree(unittest.TestCase):
         # English and Russian texts in the summary and in every paragraph of the description
         self.assertEqual({e.get(XML_LANG) for e in root.findall("summary")}, {None, "ru"})
         paragraphs = root.findall("description/p")
-        self.assertEqual(sum(p.get(XML_LANG) == "ru" for p in paragraphs),
-                         sum(p.get(XML_LANG) is None for p in paragraphs))
+        self.assertEqual(
+            sum(p.get(XML_LANG) == "ru" for p in paragraphs),
+            sum(p.get(XML_LANG) is None for p in paragraphs),
+        )
         self.assertIsNotNone(root.find("content_rating"))
         # The newest release is this version: a new version needs its own release entry.
         releases = root.findall("releases/release")
         self.assertTrue(releases)
         self.assertEqual(releases[0].get("version"), VERSION)
-        for url in [root.findtext("url[@type='homepage']"),
-                    root.findtext("screenshots/screenshot/image")]:
+        for url in [
+            root.findtext("url[@type='homepage']"),
+            root.findtext("screenshots/screenshot/image"),
+        ]:
             with self.subTest(url=url):
                 self.assertTrue((url or "").startswith("https://"), url)
 
     def test_appstream_entry_passes_appstreamcli(self):
-        for argv in (["appstreamcli", "validate", "--no-net", "--strict", self.metainfo],
-                     ["appstreamcli", "validate-tree", "--no-net", "--strict", self.prefix]):
+        for argv in (
+            ["appstreamcli", "validate", "--no-net", "--strict", self.metainfo],
+            ["appstreamcli", "validate-tree", "--no-net", "--strict", self.prefix],
+        ):
             with self.subTest(command=argv[1]):
                 status, out = run(argv)
                 self.assertEqual(status, 0, out)

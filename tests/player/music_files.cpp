@@ -1,35 +1,10 @@
 #include "music_files.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QStringList>
 
 namespace music_files {
 
 namespace {
-
-// ffmpeg's codec and container for each kind of file.
-bool Encoding(const QString& kind, QStringList* args) {
-  struct Row {
-    const char* kind;
-    const char* codec;
-    const char* format;
-  };
-  static const Row rows[] = {
-      {"wav", "pcm_s16le", "wav"}, {"mp3", "libmp3lame", "mp3"}, {"mp2", "mp2", "mp2"},
-      {"aac", "aac", "adts"},      {"ac3", "ac3", "ac3"},        {"mp4", "aac", "mp4"},
-      {"wma", "wmav2", "asf"},
-  };
-  for (const Row& r : rows) {
-    if (kind == QLatin1String(r.kind)) {
-      *args << QStringLiteral("-c:a") << QLatin1String(r.codec) << QStringLiteral("-f")
-            << QLatin1String(r.format);
-      return true;
-    }
-  }
-  return false;
-}
 
 void AppendBigEndian(QByteArray* out, quint32 value, int bytes) {
   for (int shift = (bytes - 1) * 8; shift >= 0; shift -= 8)
@@ -37,42 +12,6 @@ void AppendBigEndian(QByteArray* out, quint32 value, int bytes) {
 }
 
 }  // namespace
-
-QString MakeTone(const QString& path, const QString& kind, double seconds) {
-  const QString ffmpeg = QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-  if (ffmpeg.isEmpty()) return QStringLiteral("ffmpeg is not installed (scripts/install-deps.sh)");
-  // 880 Hz at half of full scale, mono, 44.1 kHz.
-  QStringList args = {
-      QStringLiteral("-nostdin"),
-      QStringLiteral("-hide_banner"),
-      QStringLiteral("-loglevel"),
-      QStringLiteral("error"),
-      QStringLiteral("-y"),
-      QStringLiteral("-f"),
-      QStringLiteral("lavfi"),
-      QStringLiteral("-i"),
-      QStringLiteral("sine=frequency=880:sample_rate=44100:duration=%1").arg(seconds),
-      QStringLiteral("-af"),
-      QStringLiteral("volume=4"),
-      QStringLiteral("-ac"),
-      QStringLiteral("1")};
-  if (!Encoding(kind, &args)) return QStringLiteral("no encoding for kind \"%1\"").arg(kind);
-  args << path;
-
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start(ffmpeg, args);
-  if (!p.waitForStarted(20000)) return QStringLiteral("ffmpeg did not start: ") + p.errorString();
-  if (!p.waitForFinished(60000)) {
-    p.kill();
-    p.waitForFinished(5000);
-    return QStringLiteral("ffmpeg did not finish encoding ") + path;
-  }
-  if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    return QStringLiteral("ffmpeg failed on %1: %2").arg(path, QString::fromLocal8Bit(p.readAll()));
-  if (QFile(path).size() <= 0) return QStringLiteral("ffmpeg wrote nothing to ") + path;
-  return {};
-}
 
 QByteArray MidiTune() {
   const int ticksPerQuarter = 480;  // at 120 beats a minute a quarter lasts half a second

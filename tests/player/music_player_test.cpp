@@ -1,7 +1,8 @@
-// The alarm music player of QtServices against real files and, when run by
-// run_player_test.py, a real sound server: a private PulseAudio whose null sink is
-// recorded, so the test hears what the player plays.
+// The alarm music player of QtServices against real files and a real sound server, as
+// run_player_test.py runs it: a private PulseAudio whose null sink is recorded, so the
+// test hears what the player plays (through the harness, see harness_link.h).
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMediaPlayer>
@@ -10,12 +11,11 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
-#include <memory>
 #include <stdexcept>
 
 #include "app/qt_services.h"
+#include "harness_link.h"
 #include "music_files.h"
-#include "sink_recording.h"
 
 namespace {
 
@@ -73,27 +73,27 @@ class MusicPlayerTest : public QObject {
  public:
   QString Path(const char* name) const { return dir_.filePath(QString::fromUtf8(name)); }
 
-  // Where the recording stands now: sound after this frame was made after this call.
-  qint64 Mark() const { return recording_ ? recording_->Frames() : 0; }
+  // Now on the recording's clock: sound made after this call lies after it.
+  static qint64 Mark() { return QDateTime::currentMSecsSinceEpoch(); }
+
+  // Milliseconds of sound that reached the sink after `from`, as far as it is recorded.
+  qint64 SoundSince(qint64 from) { return link_.SoundMs(from, link_.RecordedUntilMs()); }
 
   // At least `ms` of sound reaches the sink after `from`.
   void ExpectSound(qint64 from, qint64 ms, const QString& what) {
-    if (!recording_) return;
-    QTRY_VERIFY2_WITH_TIMEOUT(recording_->SoundMs(from, recording_->Frames()) >= ms,
+    QTRY_VERIFY2_WITH_TIMEOUT(SoundSince(from) >= ms,
                               qPrintable(QStringLiteral("%1: only %2 ms of sound reached the sink")
                                              .arg(what)
-                                             .arg(recording_->SoundMs(from, recording_->Frames()))),
+                                             .arg(SoundSince(from))),
                               kDeadlineMs);
   }
 
   // The sound ends soon after `from` and the sink stays silent for the rest of one and a
   // half seconds; the music under test lasts far longer than that.
   void ExpectSilenceAfter(qint64 from, const QString& what) {
-    if (!recording_) return;
-    const qint64 span = recording_->FramesFromMs(1500);
-    QTRY_VERIFY_WITH_TIMEOUT(recording_->Frames() >= from + span, kDeadlineMs);
-    const qint64 end = recording_->EndOfSound(from, from + span);
-    const qint64 soundMs = (end - from) * 1000 / recording_->rate();
+    const qint64 until = from + 1500;
+    QTRY_VERIFY_WITH_TIMEOUT(link_.RecordedUntilMs() >= until, kDeadlineMs);
+    const qint64 soundMs = link_.EndOfSoundMs(from, until) - from;
     QVERIFY2(
         soundMs <= 800,
         qPrintable(
@@ -130,6 +130,8 @@ class MusicPlayerTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(dir_.isValid());
+    QString why;
+    QVERIFY2(link_.Open(&why), qPrintable(why));
     struct Tone {
       const char* name;
       const char* kind;
@@ -141,7 +143,7 @@ class MusicPlayerTest : public QObject {
         {"tone.wma", "wma", 1}, {"long.wav", "wav", 8},  {"LONG.MP3", "mp3", 8},
     };
     for (const Tone& t : tones) {
-      const QString error = music_files::MakeTone(Path(t.name), QLatin1String(t.kind), t.seconds);
+      const QString error = link_.MakeTone(Path(t.name), QLatin1String(t.kind), t.seconds);
       QVERIFY2(error.isEmpty(), qPrintable(error));
     }
     QVERIFY(music_files::WriteFile(Path("tune.mid"), music_files::MidiTune()));
@@ -155,17 +157,6 @@ class MusicPlayerTest : public QObject {
     QVERIFY(music_files::WriteFile(Path("notes.MID"), "A4 C5 E5 A5, a quarter second each\n"));
     QVERIFY(music_files::WriteFile(Path("empty.wma"), QByteArray()));
     QVERIFY(QDir(dir_.path()).mkdir(QStringLiteral("folder.mp3")));
-
-    const QString recordingPath = qEnvironmentVariable("LUMORA_SINK_RECORDING");
-    if (recordingPath.isEmpty()) {
-      qWarning(
-          "LUMORA_SINK_RECORDING is not set: the sound itself is not checked "
-          "(run_player_test.py sets up a sound server and records it)");
-      return;
-    }
-    recording_ = std::make_unique<SinkRecording>(recordingPath);
-    QString why;
-    QTRY_VERIFY2_WITH_TIMEOUT(recording_->Open(&why), qPrintable(why), kDeadlineMs);
   }
 
   void nothingOpenMeansNothingToDo() {
@@ -397,7 +388,7 @@ class MusicPlayerTest : public QObject {
  private:
   QTemporaryDir dir_;
   qint64 playedDuration_ = 0;
-  std::unique_ptr<SinkRecording> recording_;  // none without the test's sound server
+  HarnessLink link_;
 };
 
 QTEST_MAIN(MusicPlayerTest)

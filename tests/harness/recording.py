@@ -1,34 +1,24 @@
-"""A private PulseAudio server whose only sink is a null sink, recorded.
-
-`PulseSink` starts `pulseaudio` with module-null-sink and the native protocol on
-a socket of its own (in a directory the caller gives), records the sink's
-monitor with parecord into a WAV file (unless told not to), and gives programs
-the environment that sends their sound there (`client_env`). The recording can
-be read while it grows: `Recording` finds where sound starts and ends, on the
-wall clock, and the bursts of sound in it.
-Both processes are stopped by their PIDs when the context exits, also when the
-start-up itself went wrong.
-
-Only the Python standard library and pulseaudio, pactl and parecord are used.
+"""The recording of a test sound server's sink, read while it grows: when sound
+starts and ends on the wall clock, how much of a stretch holds sound, its pitch,
+and the bursts of sound in it. The one reader of the tests' recordings: the
+end-to-end tests and run_player_test.py (for the player test) use it.
 """
 
 from __future__ import annotations
 
 import array
-import os
-import signal
-import subprocess
 import sys
 import time
 from pathlib import Path
 from typing import Optional
 
-from .desktop import wait_until
-from .processes import spawn, stop_process
+from .waiting import wait_until
 
 RATE = 44100
-SINK = "nullsink"
-LOUD = 300  # a 10 ms window whose peak reaches this holds sound (about -40 dBFS)
+# A 10 ms window whose peak reaches LOUD holds sound (about -40 dBFS): the null sink's
+# silence is exact zeros, the test tones reach -6 dBFS, a MIDI tune through fluidsynth
+# about -23 dBFS.
+LOUD = 300
 WINDOW_S = 0.01
 
 
@@ -185,130 +175,3 @@ class Recording:
     def wait_recorded(self, until: float, timeout: float = 20.0) -> None:
         """Wait until the recording reaches wall-clock time `until`."""
         wait_until(lambda: self.recorded_until() >= until, timeout, "the recording to catch up")
-
-
-class PulseSink:
-    """pulseaudio with a null sink, and parecord on its monitor (with `record`);
-    a context manager."""
-
-    def __init__(self, workdir: Path, timeout: float = 20.0, record: bool = True) -> None:
-        self.workdir = Path(workdir)
-        self.timeout = timeout
-        self.socket = self.workdir / "pulse.sock"
-        self.recording = Recording(self.workdir / "sink.wav") if record else None
-        self._server: Optional[subprocess.Popen] = None
-        self._recorder: Optional[subprocess.Popen] = None
-        # The environment of the server, of parecord and of pactl, fit for any
-        # client: state kept in the work dir, away from any session.
-        self.env = {k: v for k, v in os.environ.items() if not k.startswith(("PULSE_", "DBUS_"))}
-        self.env.update(
-            HOME=str(self.workdir),
-            XDG_RUNTIME_DIR=str(self.workdir),
-            XDG_CONFIG_HOME=str(self.workdir),
-            **self.client_env,
-        )
-
-    @property
-    def client_env(self) -> dict[str, str]:
-        """Environment entries that make a program play to the null sink."""
-        return {"PULSE_SERVER": f"unix:{self.socket}"}
-
-    def __enter__(self) -> "PulseSink":
-        self.workdir.mkdir(parents=True, exist_ok=True)
-        try:
-            self._start()
-        except BaseException:
-            self._stop()
-            raise
-        return self
-
-    def __exit__(self, *exc_info: object) -> None:
-        self._stop()
-
-    def _spawn(self, name: str, argv: list[str], nice: int = 0) -> subprocess.Popen:
-        with open(self.workdir / f"{name}.log", "wb") as log:
-            return spawn(argv, self.env, self.workdir, log, log, nice=nice)
-
-    def _start(self) -> None:
-        self._server = self._spawn(
-            "pulseaudio",
-            [
-                "pulseaudio",
-                "--system=false",
-                "--daemonize=no",
-                "-n",
-                "-F",
-                "/dev/null",
-                "--exit-idle-time=-1",
-                "--disallow-exit",
-                "--disable-shm=yes",
-                "--log-target=stderr",
-                "-L",
-                f"module-null-sink sink_name={SINK} rate={RATE} norewinds=1",
-                "-L",
-                f"module-native-protocol-unix socket={self.socket} auth-anonymous=1",
-            ],
-        )
-        wait_until(
-            self._server_answers, self.timeout, "the private PulseAudio server and its null sink"
-        )
-        if self.recording is None:
-            return
-        # Mono 16-bit at the sink's rate; a short latency gets the sound into the
-        # file promptly, as it is read while it grows. Like the server (which
-        # raises its own priority) it runs ahead of ordinary work, so that a busy
-        # machine delays the sound in the file less.
-        self._recorder = self._spawn(
-            "parecord",
-            [
-                "parecord",
-                f"--device={SINK}.monitor",
-                "--file-format=wav",
-                "--format=s16le",
-                "--channels=1",
-                f"--rate={RATE}",
-                "--latency-msec=20",
-                str(self.recording.path),
-            ],
-            nice=-10,
-        )
-
-        def recording() -> bool:
-            if self._recorder is not None and self._recorder.poll() is not None:
-                raise AssertionError("parecord ended:\n" + self.log_tail("parecord"))
-            return self.recording.frames() > RATE // 5
-
-        wait_until(recording, self.timeout, "parecord to record the null sink's monitor")
-
-    def _server_answers(self) -> bool:
-        assert self._server is not None
-        if self._server.poll() is not None:
-            raise AssertionError(
-                f"pulseaudio ended with {self._server.returncode}:\n" + self.log_tail("pulseaudio")
-            )
-        return SINK in self.pactl("list", "short", "sinks")
-
-    def pactl(self, *args: str) -> str:
-        """What `pactl ARGS` prints about this server ("" when it failed)."""
-        done = subprocess.run(
-            ["pactl", *args],
-            env=self.env,
-            stdin=subprocess.DEVNULL,
-            capture_output=True,
-            text=True,
-            timeout=10,
-        )
-        return done.stdout if done.returncode == 0 else ""
-
-    def _stop(self) -> None:
-        if self._recorder is not None:
-            # SIGINT lets parecord finish the WAV header.
-            stop_process(self._recorder, first_signal=signal.SIGINT)
-        if self._server is not None:
-            stop_process(self._server)
-
-    def log_tail(self, name: str, limit: int = 2000) -> str:
-        try:
-            return (self.workdir / f"{name}.log").read_text(errors="replace")[-limit:]
-        except OSError:
-            return "(no log)"
