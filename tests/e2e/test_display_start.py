@@ -35,9 +35,21 @@ class LoneClientTest(unittest.TestCase):
         read_end, write_end = os.pipe()
         # No -noreset: the server resets when its last client goes.
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-            start_new_session=True)
+            [
+                "Xvfb",
+                "-displayfd",
+                str(write_end),
+                "-screen",
+                "0",
+                "1280x800x24",
+                "-nolisten",
+                "tcp",
+            ],
+            pass_fds=(write_end,),
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL,
+            start_new_session=True,
+        )
         os.close(write_end)
         self.addCleanup(self._stop_xvfb)
         with os.fdopen(read_end) as chosen:
@@ -56,14 +68,27 @@ class LoneClientTest(unittest.TestCase):
     def start_clock(self) -> tuple[bool, int, str]:
         """Starts the clock, waits for its first painted frame, ends it with SIGTERM.
         Returns whether it painted, its exit code and what it wrote on stderr."""
-        env = {k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        env.update({"DISPLAY": self.display, "XDG_CONFIG_HOME": self.tmp.name,
-                    "XDG_RUNTIME_DIR": self.tmp.name,
-                    # The clock's own timing line tells when its window has been painted,
-                    # without a second X client that would change what is being tested.
-                    "QT_LOGGING_RULES": "lumora.timing.debug=true"})
-        clock = subprocess.Popen([str(lumora_bin())], env=env, stdin=subprocess.DEVNULL,
-                                 stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+        env = {
+            k: v for k, v in os.environ.items() if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")
+        }
+        env.update(
+            {
+                "DISPLAY": self.display,
+                "XDG_CONFIG_HOME": self.tmp.name,
+                "XDG_RUNTIME_DIR": self.tmp.name,
+                # The clock's own timing line tells when its window has been painted,
+                # without a second X client that would change what is being tested.
+                "QT_LOGGING_RULES": "lumora.timing.debug=true",
+            }
+        )
+        clock = subprocess.Popen(
+            [str(lumora_bin())],
+            env=env,
+            stdin=subprocess.DEVNULL,
+            stdout=subprocess.DEVNULL,
+            stderr=subprocess.PIPE,
+            text=True,
+        )
         painted = False
         lines: list[str] = []
         deadline = time.monotonic() + START_DEADLINE
@@ -102,8 +127,14 @@ class PlatformFailureTest(unittest.TestCase):
         # Qt itself would abort with a core dump and several lines.
         env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
         env["QT_QPA_PLATFORM"] = "no-such-platform"
-        done = subprocess.run([str(lumora_bin())], env=env, capture_output=True, text=True,
-                              timeout=60, stdin=subprocess.DEVNULL)
+        done = subprocess.run(
+            [str(lumora_bin())],
+            env=env,
+            capture_output=True,
+            text=True,
+            timeout=60,
+            stdin=subprocess.DEVNULL,
+        )
         self.assertEqual(done.returncode, 1, done.stderr)
         lines = done.stderr.splitlines()
         self.assertEqual(len(lines), 1, done.stderr)

@@ -1,7 +1,11 @@
 #include <QAction>
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -27,6 +31,24 @@ QStringList Describe(const QMenu* menu, const QString& indent = {}) {
     if (a->isCheckable()) line += QStringLiteral(" [tick]");
     lines << line;
     if (a->menu()) lines << Describe(a->menu(), indent + QStringLiteral("  "));
+  }
+  return lines;
+}
+
+// The same lines from the end-to-end harness's table of the menu (items of a JSON array).
+QStringList DescribeTable(const QJsonArray& items, const QString& indent = {}) {
+  QStringList lines;
+  for (const QJsonValue& v : items) {
+    const QJsonObject item = v.toObject();
+    QString line = indent + item[QStringLiteral("name")].toString() + QLatin1Char(' ');
+    line += item[QStringLiteral("separator")].toBool()
+                ? QStringLiteral("---")
+                : QLatin1Char('"') + item[QStringLiteral("caption")].toString() + QLatin1Char('"');
+    if (item[QStringLiteral("tick")].toBool()) line += QStringLiteral(" [tick]");
+    lines << line;
+    if (item.contains(QStringLiteral("items")))
+      lines << DescribeTable(item[QStringLiteral("items")].toArray(),
+                             indent + QStringLiteral("  "));
   }
   return lines;
 }
@@ -66,6 +88,16 @@ class MainWindowTest : public QObject {
     QCOMPARE(Describe(form.PopupMenu1()), expected);
     for (const char* name : {"N1", "N2", "N4", "N5", "N6", "N12"})
       QVERIFY2(!form.MenuAction(name)->isChecked(), name);
+  }
+
+  // The end-to-end tests walk the menu from their own table of it: it must be the menu.
+  void theTestHarnessKnowsTheMenu() {
+    Controller c;
+    QFile file(QStringLiteral(LUMORA_SOURCE_DIR "/tests/harness/popup_menu.json"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QJsonArray items =
+        QJsonDocument::fromJson(file.readAll())[QStringLiteral("items")].toArray();
+    QCOMPARE(DescribeTable(items), Describe(c.Form1().PopupMenu1()));
   }
 
   void selfTickingItemsFlipTheirTickIntoTheModel() {
