@@ -11,6 +11,8 @@ project_packages=(
   black flake8
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins
   libxcb1-dev libxcb-shape0-dev libgl-dev libgtest-dev
+  # the tests' session manager (XSMP)
+  libsm-dev libice-dev
   # alarm music: Qt's GStreamer backend and the codecs for every offered kind
   libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSystemTrayIcon>
 #include <cstdio>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "display/window_placement.h"
 #include "modes/countdown.h"
 #include "modes/stopwatch.h"
+#include "settings/params.h"
 #include "shell/controls.h"
 #include "shell/form_lifecycle.h"
 #include "shell/run_handler.h"
@@ -110,6 +112,13 @@ void Controller::Connect() {
   connect(&services_->Music(), &MusicPlayer::openFailed, this, [this, &m](const QString& message) {
     Run([&] { MediaPlayer1OpenFailed(m, message.toStdString()); });
   });
+  // The system's requests to end: the settings are written first, whatever else happens.
+  connect(&endSignals_, &EndSignals::received, this, &Controller::End);
+  connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &Controller::SaveForSession);
+  connect(qGuiApp, &QGuiApplication::saveStateRequest, this, &Controller::SaveForSession);
+  // Anything else that ends the event loop (a session manager's "die") still saves.
+  connect(qApp, &QCoreApplication::aboutToQuit, this, &Controller::SaveForSession);
+
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
     if (r == QSystemTrayIcon::Trigger) Run(CoolTrayIcon1Click);
   });
@@ -140,12 +149,39 @@ bool Controller::Run(void (*handler)(MainWindowModel&, Services&)) {
 bool Controller::Close() {
   if (closed_) return true;
   if (!Run(FormClose)) return false;  // the settings could not be written: the window stays
+  Finish();
+  return true;
+}
+
+void Controller::End() {
+  if (closed_) return;
+  try {
+    FormClose(model_, *services_);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lumora: %s\n", e.what());
+  }
+  Finish();
+}
+
+void Controller::SaveForSession() {
+  if (closed_) return;
+  try {
+    WriteParams(model_, *services_);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "lumora: %s\n", e.what());
+  }
+}
+
+void Controller::AnotherStart() {
+  Run([this] { ShowMainWindow(model_); });
+}
+
+void Controller::Finish() {
   closed_ = true;
   tray_->hide();
   form2_->hide();
   form1_->hide();
   QCoreApplication::quit();
-  return true;
 }
 
 void Controller::ClockTick() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/colour_settings_window.h"
+#include "app/end_signals.h"
 #include "app/main_window.h"
 #include "app/qt_services.h"
 #include "app/timing_log.h"
@@ -45,9 +46,18 @@ class Controller : public QObject {
   // the windows go and the program's event loop ends. False when the close failed and
   // the window stays open.
   bool Close();
+  // Ends the program as the system asks (SIGTERM, SIGHUP, SIGINT): the same close, but a
+  // failed write of the settings goes to stderr and does not keep the program.
+  void End();
+  // The session is about to end or is saved (a logout): the settings are written now, and
+  // a failure goes to stderr; nothing waits for the user.
+  void SaveForSession();
+  // Another start of the program found this one: the main window comes into view.
+  void AnotherStart();
 
  private:
   void Connect();
+  void Finish();  // the windows go and the event loop ends
   // A place read from the settings that is off every screen is brought onto the nearest.
   void KeepOnAScreen();
   void ClockTick();
@@ -63,6 +73,7 @@ class Controller : public QObject {
   TimerPlan timerPlan_;
   TimingLog timing_;
   std::array<QTimer, 3> timers_;  // Timer1, Timer2, Timer3
+  EndSignals endSignals_;
   std::uint32_t broughtToFrontSeen_ = 0;
   bool started_ = false;  // the main window has been shown
   bool closed_ = false;

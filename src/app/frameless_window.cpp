@@ -84,8 +84,13 @@ void FramelessWindow::SetStaysOnTop(bool above) {
 
 void FramelessWindow::PlaceAt(QPoint topLeft) {
   if (placed_ && pos() == topLeft) return;
+  // The first time the place is asked for outright, also where the window already seems
+  // to be: a window not yet placed says it stands at (0,0), and would otherwise be left to
+  // the window manager.
+  const bool first = !placed_;
   placed_ = true;
   move(topLeft);
+  if (QWindow* native = windowHandle(); first && native) native->setPosition(topLeft);
 }
 
 void FramelessWindow::showEvent(QShowEvent* event) {

@@ -7,6 +7,7 @@
 
 #include "app/controller.h"
 #include "app/platform.h"
+#include "app/single_instance.h"
 
 namespace {
 
@@ -60,8 +61,22 @@ int main(int argc, char* argv[]) {
   DisplayTaken();
   QApplication::setApplicationName(QStringLiteral("lumora"));
   QApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
+
+  // One clock per user and display: a second start brings the first into view and ends.
+  SingleInstance single;
+  switch (single.ClaimDisplay()) {
+    case SingleInstance::Claim::First:
+      break;
+    case SingleInstance::Claim::Running:
+      return 0;
+    case SingleInstance::Claim::NoAnswer:
+      std::fprintf(stderr, "lumora: часы уже запущены (процесс %lld), но не отвечают\n",
+                   static_cast<long long>(single.HolderPid()));
+      return 1;
+  }
   QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
   Controller controller;
+  QObject::connect(&single, &SingleInstance::anotherStart, &controller, &Controller::AnotherStart);
   controller.Start();
   return QApplication::exec();
 }

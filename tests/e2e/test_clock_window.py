@@ -378,7 +378,7 @@ class ClockWindowTest(unittest.TestCase):
                     what="window shown after a second tray click",
                 )
                 self.desk.input.park_pointer()
-                wait_until(self.clock._dots_painted, what="clock face painted again")
+                wait_until(self.clock.dots_painted, what="clock face painted again")
                 self.assertEqual(self.clock.geometry(), before)
                 self.wait_state(SKIP_TASKBAR, True)
                 self.wait_state(SKIP_PAGER, True)

@@ -141,9 +141,9 @@ class Clock:
         self.wid = 0
         self.proc = desk.session.start_program(binary, env_extra=env)
         if wait_shown:
-            self.wid = wait_until(self._viewable_window, what=f"the {TITLE!r} window to be shown")
+            self.wid = wait_until(self.viewable_window, what=f"the {TITLE!r} window to be shown")
             # Ready once the separator dots (always lit) are painted.
-            wait_until(self._dots_painted, what="the clock face to be painted")
+            wait_until(self.dots_painted, what="the clock face to be painted")
 
     def _alive(self) -> None:
         if self.proc.poll() is not None:
@@ -152,7 +152,8 @@ class Clock:
                 + self.desk.session.output_of(self.proc)
             )
 
-    def _viewable_window(self) -> int | None:
+    def viewable_window(self) -> int | None:
+        """The main window's id once it is shown, else None."""
         self._alive()
         for wid in self.desk.windows.find(TITLE):
             info = self.desk.windows.info(wid)
@@ -161,7 +162,8 @@ class Clock:
                 return wid
         return None
 
-    def _dots_painted(self) -> bool:
+    def dots_painted(self) -> bool:
+        """True once the face's separator dots (always lit) are on the screen."""
         self._alive()
         shot = self.desk.screen.shot()
         x, y, _, _ = self.geometry()

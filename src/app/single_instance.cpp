@@ -1,0 +1,107 @@
+#include "app/single_instance.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QStandardPaths>
+#include <QThread>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+// How long a later start tries to reach the running clock, which may still be starting.
+constexpr int kAskForMs = 5000;
+
+// The display this clock is on, as a name a file may take: ":0" and "localhost:10.0" alike.
+QString DisplayName() {
+#ifdef Q_OS_WIN
+  DWORD session = 0;
+  ProcessIdToSessionId(GetCurrentProcessId(), &session);
+  return QStringLiteral("session%1-%2").arg(session).arg(qEnvironmentVariable("USERNAME"));
+#else
+  QString display = qEnvironmentVariable("DISPLAY");
+  if (display.isEmpty()) display = qEnvironmentVariable("WAYLAND_DISPLAY");
+  QString name;
+  for (const QChar c : display)
+    name += c.isLetterOrNumber() || c == QLatin1Char('.') ? c : QLatin1Char('_');
+  return name.isEmpty() ? QStringLiteral("none") : name;
+#endif
+}
+
+// The user's own folder for such things (XDG_RUNTIME_DIR, or one Qt makes for the user
+// alone), so no other user can take the names.
+QString RuntimeFolder() {
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+  if (folder.isEmpty()) folder = QDir::tempPath();
+  return folder;
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(QObject* parent)
+    : QObject(parent), base_(RuntimeFolder() + QStringLiteral("/lumora-") + DisplayName()) {}
+
+SingleInstance::~SingleInstance() = default;
+
+SingleInstance::Claim SingleInstance::ClaimDisplay() {
+  lock_ = std::make_unique<QLockFile>(base_ + QStringLiteral(".lock"));
+  lock_->setStaleLockTime(0);  // stale only when its process is gone
+  if (lock_->tryLock(0)) {
+    Listen();  // without it the clock runs all the same; later starts then find no answer
+    return Claim::First;
+  }
+  if (lock_->error() != QLockFile::LockFailedError) {
+    // The folder cannot hold a lock (read-only, full): the clock starts, as it would
+    // without one.
+    lock_.reset();
+    return Claim::First;
+  }
+  const QDeadlineTimer deadline(kAskForMs);
+  do {
+    if (AskHolder()) return Claim::Running;
+    // The holder may have just ended: its lock is then free.
+    if (lock_->tryLock(0)) {
+      Listen();
+      return Claim::First;
+    }
+    QThread::msleep(100);
+  } while (!deadline.hasExpired());
+  return Claim::NoAnswer;
+}
+
+qint64 SingleInstance::HolderPid() const {
+  qint64 pid = 0;
+  QString host, application;
+  if (lock_) lock_->getLockInfo(&pid, &host, &application);
+  return pid;
+}
+
+bool SingleInstance::Listen() {
+  const QString name = base_ + QStringLiteral(".socket");
+  QLocalServer::removeServer(name);  // left by a clock that was killed
+  server_ = new QLocalServer(this);
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  connect(server_, &QLocalServer::newConnection, this, [this] {
+    while (QLocalSocket* socket = server_->nextPendingConnection()) {
+      connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+      socket->disconnectFromServer();
+      emit anotherStart();
+    }
+  });
+  return server_->listen(name);
+}
+
+bool SingleInstance::AskHolder() const {
+  QLocalSocket socket;
+  socket.connectToServer(base_ + QStringLiteral(".socket"));
+  if (!socket.waitForConnected(500)) return false;
+  socket.write("show\n");
+  socket.waitForBytesWritten(500);
+  socket.disconnectFromServer();
+  return true;
+}
