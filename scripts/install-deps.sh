@@ -11,6 +11,7 @@ project_packages=(
   black flake8
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins
   libxcb1-dev libxcb-shape0-dev libgl-dev libgtest-dev
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   # the tests' session manager (XSMP)
   libsm-dev libice-dev
   # alarm music: Qt's GStreamer backend and the codecs for every offered kind

@@ -119,6 +119,9 @@ void Controller::Connect() {
   // Anything else that ends the event loop (a session manager's "die") still saves.
   connect(qApp, &QCoreApplication::aboutToQuit, this, &Controller::SaveForSession);
 
+  connect(&services_->Music(), &MusicPlayer::playFailed, this, [this, &m](const QString& message) {
+    Run([&] { MediaPlayer1PlayFailed(m, message.toStdString()); });
+  });
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
     if (r == QSystemTrayIcon::Trigger) Run(CoolTrayIcon1Click);
   });
@@ -201,6 +204,8 @@ void Controller::Sync(Changes changes) {
     form1_->SyncParts();
     form2_->Sync(model_.Form2);
     SyncTimers();
+    // The alarm's music waits ready while a countdown runs.
+    services_->Music().SetCountdownRunning(model_.Timer2.Enabled());
     const bool toFront = model_.Form1BroughtToFront != broughtToFrontSeen_;
     broughtToFrontSeen_ = model_.Form1BroughtToFront;
     if (started_ && !closed_) form1_->SyncVisibility(toFront);

@@ -3,14 +3,53 @@
 #include <QAudioOutput>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <algorithm>
 #include <stdexcept>
 
+#ifdef LUMORA_GSTREAMER
+#include <gst/audio/gstaudiobasesink.h>
+#include <gst/gst.h>
+#endif
+
+Q_LOGGING_CATEGORY(lcMusic, "lumora.music", QtWarningMsg)
+
 namespace {
 
 constexpr int kOpenDeadlineMs = 15000;
+
+#ifdef LUMORA_GSTREAMER
+// GStreamer's audio sinks hold 200 ms of sound by default, and the first sound of a
+// player that starts comes as late. The alarm's sink holds less, so its music is heard
+// within tens of milliseconds of the countdown's zero; 60 ms still rides out a busy machine.
+constexpr gint64 kSinkBufferUs = 60000;
+constexpr gint64 kSinkPeriodUs = 10000;
+
+gboolean ShortenSinkBuffer(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
+  // "element-added" (GstBin* bin, GstElement* element): the sink, as the player makes it.
+  if (count < 2) return TRUE;
+  auto* element = static_cast<GObject*>(g_value_get_object(&values[1]));
+  if (element && GST_IS_AUDIO_BASE_SINK(element))
+    g_object_set(element, "buffer-time", kSinkBufferUs, "latency-time", kSinkPeriodUs, nullptr);
+  return TRUE;  // stay for the next one
+}
+
+// Qt gives no hold on its player's elements: every audio sink added to a bin in this
+// program (only the alarm's player makes any) gets the shorter buffer.
+void ShortenAudioSinkBuffers() {
+  static const bool installed = [] {
+    gst_init(nullptr, nullptr);
+    const guint signal = g_signal_lookup("element-added", GST_TYPE_BIN);
+    return signal != 0 &&
+           g_signal_add_emission_hook(signal, 0, ShortenSinkBuffer, nullptr, nullptr) != 0;
+  }();
+  if (!installed) qCWarning(lcMusic, "the alarm's audio sink keeps its own buffer");
+}
+#else
+void ShortenAudioSinkBuffers() {}
+#endif
 
 }  // namespace
 
@@ -21,14 +60,43 @@ MusicPlayer::MusicPlayer(QObject* parent) : QObject(parent) {
   qputenv("QT_MEDIA_BACKEND", "gstreamer");
   openDeadline_.setSingleShot(true);
   connect(&openDeadline_, &QTimer::timeout, this, [this] {
-    if (opening_) FinishOpening(QStringLiteral("Не удаётся открыть файл «%1»").arg(fileName_));
+    if (opening_)
+      FinishOpening(FailureText(fileName_, QMediaPlayer::ResourceError,
+                                QStringLiteral("no answer from the player in time")));
   });
 }
 
 MusicPlayer::~MusicPlayer() = default;
 
+QString MusicPlayer::FailureText(const QString& file, int error, const QString& playerText) {
+  qCWarning(lcMusic, "%s: %s (error %d)", qPrintable(file), qPrintable(playerText), error);
+  const QString text = playerText.toLower();
+  QString why;
+  if (text.contains(QLatin1String("no data")) || text.contains(QLatin1String("empty")))
+    why = QStringLiteral("в нём нет звука");
+  else if (text.contains(QLatin1String("audio device")) ||
+           text.contains(QLatin1String("audio sink")) || text.contains(QLatin1String("pulse")))
+    why = QStringLiteral("нет устройства для вывода звука");
+  else if (text.contains(QLatin1String("not found")) ||
+           text.contains(QLatin1String("no such file")))
+    why = QStringLiteral("файла нет");
+  else if (error == QMediaPlayer::AccessDeniedError || text.contains(QLatin1String("permission")))
+    why = QStringLiteral("нет доступа к файлу");
+  else if (error == QMediaPlayer::FormatError || text.contains(QLatin1String("type")) ||
+           text.contains(QLatin1String("format")) || text.contains(QLatin1String("decod")) ||
+           text.contains(QLatin1String("demux")) || text.contains(QLatin1String("stream")))
+    why = QStringLiteral("формат не распознан");
+  else if (text.contains(QLatin1String("time")))
+    why = QStringLiteral("проигрыватель не ответил");
+  else
+    why = QStringLiteral("проигрыватель его не принимает");
+  return QStringLiteral("Не удаётся открыть файл «%1»: %2")
+      .arg(QDir::toNativeSeparators(file), why);
+}
+
 void MusicPlayer::EnsurePlayer() {
   if (player_) return;
+  ShortenAudioSinkBuffers();
   player_ = new QMediaPlayer(this);
   audio_ = new QAudioOutput(this);
   player_->setAudioOutput(audio_);
@@ -37,9 +105,7 @@ void MusicPlayer::EnsurePlayer() {
   });
   connect(player_, &QMediaPlayer::mediaStatusChanged, this,
           [this](QMediaPlayer::MediaStatus st) { StatusChanged(st); });
-  connect(player_, &QMediaPlayer::errorOccurred, this, [this] {
-    if (opening_) FinishOpening(ErrorText());
-  });
+  connect(player_, &QMediaPlayer::errorOccurred, this, &MusicPlayer::PlayerFailed);
 }
 
 void MusicPlayer::DropPlayer() {
@@ -58,10 +124,17 @@ void MusicPlayer::DropPlayer() {
 }
 
 QString MusicPlayer::ErrorText() const {
-  QString text = player_ ? player_->errorString() : QString();
-  if (text.isEmpty()) text = QStringLiteral("Не удаётся открыть файл «%1»").arg(fileName_);
-  return text;
+  const QString file = opening_ ? fileName_ : source_.toLocalFile();
+  if (!player_) return FailureText(file, QMediaPlayer::ResourceError, QString());
+  return FailureText(file, player_->error(), player_->errorString());
 }
+
+bool MusicPlayer::Playing() const {
+  return player_ && player_->playbackState() == QMediaPlayer::PlayingState;
+}
+
+// ---------------------------------------------------------------------------------------
+// Opening a chosen file.
 
 void MusicPlayer::Open() {
   ++openId_;
@@ -70,6 +143,7 @@ void MusicPlayer::Open() {
   EnsurePlayer();
   playWhenLoaded_ = false;
   mayPlayAgain_ = false;
+  ready_ = Ready::No;
   player_->stop();  // the file open before is closed and silenced
   player_->setSource(QUrl());
   fileOpen_ = false;
@@ -96,9 +170,17 @@ void MusicPlayer::FinishOpening(const QString& error) {
   const int id = openId_;
   if (error.isEmpty()) {
     fileOpen_ = true;
-    // It has proved that it plays; until the alarm it holds no audio stream (each play
-    // loads it afresh).
-    QMetaObject::invokeMethod(this, &MusicPlayer::Release, Qt::QueuedConnection);
+    // It has proved that it plays. Until a countdown needs it, it holds no audio stream.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (opening_ || Playing() || playWhenLoaded_) return;  // in use again meanwhile
+          if (countdownRunning_)
+            GetReady();
+          else
+            Unload();
+        },
+        Qt::QueuedConnection);
   } else {
     // GStreamer reports a bad file more than once, and its later reports would land on
     // the next file opened with this player and fail it too. A new player starts clean.
@@ -117,6 +199,9 @@ void MusicPlayer::FinishOpening(const QString& error) {
       Qt::QueuedConnection);
 }
 
+// ---------------------------------------------------------------------------------------
+// The player's reports.
+
 void MusicPlayer::StatusChanged(int status) {
   const auto st = static_cast<QMediaPlayer::MediaStatus>(status);
   if (opening_) {
@@ -124,6 +209,25 @@ void MusicPlayer::StatusChanged(int status) {
       FinishOpening(QString());
     else if (st == QMediaPlayer::InvalidMedia)
       FinishOpening(ErrorText());
+    return;
+  }
+  if (ready_ == Ready::Loading) {
+    if (st == QMediaPlayer::InvalidMedia) {
+      PlayerFailed();
+    } else if (st == QMediaPlayer::LoadedMedia) {
+      if (playWhenLoaded_) {
+        playWhenLoaded_ = false;
+        StartPlaying();
+      } else {
+        // Started and stopped once at once, the player then starts without losing the
+        // beginning however long it waits; a player that only loaded loses as much of the
+        // music's start as it waited.
+        player_->play();
+        player_->pause();
+        playedMs_ = 0;
+        ready_ = Ready::Yes;
+      }
+    }
     return;
   }
   if (st == QMediaPlayer::EndOfMedia && mayPlayAgain_) {
@@ -137,51 +241,132 @@ void MusicPlayer::StatusChanged(int status) {
     }
   }
   // Played to its end: the position stays past the start until the next rewind, and the
-  // audio stream is let go.
+  // audio stream is let go (or the music is made ready for a countdown started meanwhile).
   if (st == QMediaPlayer::EndOfMedia) {
     playedMs_ = std::max({playedMs_, player_->duration(), 1LL});
-    QMetaObject::invokeMethod(this, &MusicPlayer::Release, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (opening_ || Playing() || playWhenLoaded_ || ready_ != Ready::No) return;
+          if (countdownRunning_)
+            GetReady();
+          else
+            Unload();
+        },
+        Qt::QueuedConnection);
   }
-  if (playWhenLoaded_ && (st == QMediaPlayer::LoadedMedia || st == QMediaPlayer::InvalidMedia)) {
+}
+
+void MusicPlayer::PlayerFailed() {
+  if (opening_) {
+    FinishOpening(ErrorText());
+    return;
+  }
+  const QString text = ErrorText();
+  const bool zeroCame = playWhenLoaded_;
+  DropPlayer();
+  if (ready_ == Ready::Loading && !zeroCame) {
+    ready_ = Ready::Failed;  // said when the countdown reaches its zero
+    readyError_ = text;
+    return;
+  }
+  ready_ = Ready::No;
+  if (zeroCame) ReportPlayFailed(text);
+}
+
+void MusicPlayer::ReportPlayFailed(const QString& message) {
+  QMetaObject::invokeMethod(
+      this, [this, message] { emit playFailed(message); }, Qt::QueuedConnection);
+}
+
+// ---------------------------------------------------------------------------------------
+// Ready, play, rewind.
+
+void MusicPlayer::Load() {
+  EnsurePlayer();
+  player_->setSource(QUrl());
+  ready_ = Ready::Loading;
+  readyError_.clear();
+  if (!QFileInfo(source_.toLocalFile()).isFile()) {
+    // Deleted or moved since it was chosen.
+    const QString text = FailureText(source_.toLocalFile(), QMediaPlayer::ResourceError,
+                                     QStringLiteral("not found"));
+    const bool zeroCame = playWhenLoaded_;
     playWhenLoaded_ = false;
-    if (st == QMediaPlayer::LoadedMedia) StartPlaying();
+    ready_ = zeroCame ? Ready::No : Ready::Failed;
+    readyError_ = text;
+    if (zeroCame) ReportPlayFailed(text);
+    return;
+  }
+  player_->setSource(source_);
+  if (ready_ == Ready::Loading && player_->mediaStatus() == QMediaPlayer::LoadedMedia)
+    StatusChanged(QMediaPlayer::LoadedMedia);
+}
+
+void MusicPlayer::GetReady() {
+  if (!fileOpen_ || opening_ || Playing() || playWhenLoaded_ || ready_ != Ready::No) return;
+  Load();
+}
+
+void MusicPlayer::SetCountdownRunning(bool running) {
+  if (running == countdownRunning_) return;
+  countdownRunning_ = running;
+  if (running) {
+    GetReady();
+  } else if (!playWhenLoaded_ && !Playing() && !opening_ && ready_ != Ready::No) {
+    Unload();  // the countdown stopped short of its zero
   }
 }
 
 void MusicPlayer::StartPlaying() {
+  ready_ = Ready::No;
   mayPlayAgain_ = true;
   player_->play();
 }
 
-void MusicPlayer::Release() {
-  if (!player_ || opening_ || playWhenLoaded_ ||
-      player_->playbackState() == QMediaPlayer::PlayingState)
-    return;  // opening, or playing again meanwhile
-  if (!player_->source().isEmpty()) player_->setSource(QUrl());
+void MusicPlayer::Unload() {
+  ready_ = Ready::No;
+  readyError_.clear();
+  playWhenLoaded_ = false;
+  if (player_ && !player_->source().isEmpty()) player_->setSource(QUrl());
 }
 
 void MusicPlayer::Rewind() {
   // With no file open (a later choice failed to open) there is nothing to rewind.
   if (!fileOpen_) return;
-  playWhenLoaded_ = false;
   mayPlayAgain_ = false;
-  player_->stop();
   playedMs_ = 0;
-  Release();
+  if (ready_ == Ready::Yes || ready_ == Ready::Loading) {
+    playWhenLoaded_ = false;  // ready at the start: it stays so
+    return;
+  }
+  playWhenLoaded_ = false;
+  if (player_) player_->stop();
+  if (countdownRunning_)
+    GetReady();
+  else
+    Unload();
 }
 
 void MusicPlayer::Play() {
-  if (!fileOpen_ || playWhenLoaded_ || player_->playbackState() == QMediaPlayer::PlayingState)
-    return;
-  // Every play starts from the file loaded afresh, and starts once it has loaded. With
-  // GStreamer's PulseAudio sink a loaded file that waits before playing loses its start by
-  // as long as it waited (chosen minutes before the alarm: all of it), and a rewound file
-  // played again at times stalls in silence.
-  player_->setSource(QUrl());
-  playWhenLoaded_ = true;
-  player_->setSource(source_);
-  if (playWhenLoaded_ && player_->mediaStatus() == QMediaPlayer::LoadedMedia) {
-    playWhenLoaded_ = false;
-    StartPlaying();
+  if (!fileOpen_ || playWhenLoaded_ || Playing()) return;
+  switch (ready_) {
+    case Ready::Yes:
+      StartPlaying();
+      return;
+    case Ready::Loading:
+      playWhenLoaded_ = true;
+      return;
+    case Ready::Failed:
+      ready_ = Ready::No;
+      ReportPlayFailed(readyError_);
+      return;
+    case Ready::No:
+      break;
   }
+  // Not made ready (no countdown ran, or its music was still playing): loaded afresh, and
+  // played once loaded. A loaded file that waits before playing loses its start, and a
+  // rewound one played again at times stalls in silence.
+  playWhenLoaded_ = true;
+  Load();
 }

@@ -11,6 +11,11 @@ class QMediaPlayer;
 // The alarm music player (MediaPlayer1) on Qt's media player. The media player is made
 // when music is first chosen (it is heavy). Opening a file returns at once; the outcome
 // arrives as `opened` or `openFailed`, always from the event loop, never from inside Open.
+//
+// While a countdown runs, the chosen file is loaded and ready to start, so that its zero
+// only starts a player that is waiting: the music is heard at once, and a file deleted or
+// moved during the countdown still plays (it is open). Between alarms no file is loaded
+// and no audio stream is held.
 class MusicPlayer : public QObject {
   Q_OBJECT
 
@@ -23,22 +28,40 @@ class MusicPlayer : public QObject {
   // std::runtime_error at once when there is no such file.
   void Open();
   void Rewind();  // stops and goes back to the start; nothing to do with no file open
-  void Play();    // plays the open file once to its end; returns at once
+  // Plays the open file once to its end; returns at once. A file that cannot be played
+  // now (gone, changed) is reported as `playFailed`.
+  void Play();
   long long Position() const { return fileOpen_ ? playedMs_ : 0; }
   bool FileOpen() const { return fileOpen_; }
+
+  // Whether a countdown runs, whose end will play the music: while it does, the music is
+  // kept ready to start.
+  void SetCountdownRunning(bool running);
+
+  // The user's words for a file the player could not take: the file named and why, from
+  // the player's error and its own text (which goes to the log).
+  static QString FailureText(const QString& file, int error, const QString& playerText);
 
  signals:
   void opened();
   void openFailed(const QString& message);
+  void playFailed(const QString& message);
 
  private:
+  enum class Ready { No, Loading, Yes, Failed };  // the music loaded for a countdown's end
+
   void EnsurePlayer();
   void DropPlayer();  // the next EnsurePlayer makes a new one
   void StatusChanged(int status);
+  void PlayerFailed();
   void FinishOpening(const QString& error);  // empty when the file has opened
   QString ErrorText() const;
+  void Load();  // the open file loaded afresh into the player
+  void GetReady();
   void StartPlaying();
-  void Release();  // the file unloaded: no audio stream is held between plays
+  void Unload();  // no file loaded: no audio stream is held
+  void ReportPlayFailed(const QString& message);
+  bool Playing() const;
 
   QString fileName_;
   QUrl source_;  // the file opened last
@@ -50,6 +73,9 @@ class MusicPlayer : public QObject {
   bool opening_ = false;  // Open has started and the file has not opened or failed yet
   bool fileOpen_ = false;
   long long playedMs_ = 0;       // how far playing has advanced since the last rewind
-  bool playWhenLoaded_ = false;  // Play reloaded the file and plays it once loaded
+  bool playWhenLoaded_ = false;  // Play loaded the file and plays it once loaded
   bool mayPlayAgain_ = false;    // a play that ends before it began is tried once more
+  bool countdownRunning_ = false;
+  Ready ready_ = Ready::No;
+  QString readyError_;  // why the music could not be made ready
 };

@@ -61,6 +61,11 @@ void MediaPlayer1OpenFailed(MainWindowModel& m, const std::string& message) {
   throw std::runtime_error(message);
 }
 
+void MediaPlayer1PlayFailed(MainWindowModel& m, const std::string& message) {
+  m.AlarmWaitsForMusic = false;
+  throw std::runtime_error(message);
+}
+
 void SpeedButton2Click(MainWindowModel& m) {
   for (StripControl* box : {&m.Edit1, &m.Edit2, &m.Edit3})
     if (box->Text.empty()) box->Text = "0";

@@ -26,6 +26,10 @@ void OpenDialog1Closed(MainWindowModel& m, Services& s, const std::optional<std:
 void MediaPlayer1Opened(MainWindowModel& m, Services& s);
 // The player could not open the chosen music: its message is raised; ">" stays as it was.
 void MediaPlayer1OpenFailed(MainWindowModel& m, const std::string& message);
+// The alarm music could not be played at the countdown's zero (its file deleted, moved or
+// changed since it was chosen): the player's message is raised. The countdown has ended as
+// it would have.
+void MediaPlayer1PlayFailed(MainWindowModel& m, const std::string& message);
 // ">" pressed: the count is taken from the boxes and counting starts (or goes on in its
 // rhythm, restarted from the boxes).
 void SpeedButton2Click(MainWindowModel& m);
