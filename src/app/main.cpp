@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTranslator>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -8,13 +9,17 @@
 #include "app/colour_settings_window.h"
 #include "app/main_window.h"
 #include "app/platform.h"
+#include "app/qt_translations.h"
 
 namespace {
 
 // Reads the command line before any window exists, so "--help" and "--version" work
-// without a display. Returns the exit code when the program is to end at once.
+// without a display. Returns the exit code when the program is to end at once. Qt's parts
+// of the help and its error messages are in the user's language.
 std::optional<int> ReadCommandLine(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
+  QTranslator qtTexts;
+  InstallQtTranslations(qtTexts);
   QCoreApplication::setApplicationName(QStringLiteral("lumora"));
   QCoreApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
   QCommandLineParser parser;
@@ -57,6 +62,8 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("lumora"));
   QApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
   QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
+  QTranslator qtTexts;  // Qt's texts of the file dialog and the error box
+  InstallQtTranslations(qtTexts);
   TForm1 form1;
   TForm2 form2(form1);  // hidden until "Настройки цветов"
   form1.show();
