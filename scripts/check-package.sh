@@ -50,9 +50,16 @@ if [ ! -f "$deb" ] || [ ! -f "$changes" ]; then fail "scripts/package.sh made no
 dpkg-deb --info "$deb"
 
 step "lintian --pedantic $(basename "$changes")"
-lintian --pedantic --info --display-experimental --show-overrides --tag-display-limit 0 \
-  --fail-on error,warning,info,pedantic,experimental "$changes" ||
+# Overridden tags are shown too (O:), each with the reason above it in its overrides file;
+# any other tag fails the check. (lintian's own --fail-on counts shown overrides as well.)
+status=0
+report=$(lintian --pedantic --display-experimental --show-overrides \
+  --tag-display-limit 0 "$changes" 2>&1) || status=$?
+echo "$report"
+[ "$status" -eq 0 ] || [ "$status" -eq 2 ] || fail "lintian ended with status $status"
+if grep -qE '^[EWIPX]: ' <<<"$report"; then
   fail "lintian: fix the tags above or override them with a reason"
+fi
 
 tmp=$(mktemp -d /tmp/lumora-check-package.XXXXXX)
 installed_packages >"$tmp/before"

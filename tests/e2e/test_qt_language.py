@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of Qt's own texts in the user's language: the real program in
 the Russian locale speaks Russian in the parts Qt writes (the command line's help
 and errors, the file dialog), and English in the C locale. The program's own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Qt's own texts in the user's language, loaded as main() loads them: the file dialog the
 // music is chosen in and the command line's help and errors. Run with LANG=ru_RU.UTF-8
 // (CTest sets it); Debian's qt6-translations-l10n holds the catalogues.
