@@ -18,8 +18,9 @@ test_packages=(
   # end-to-end tests and the benchmark: a real X server, window manager, tray host
   xvfb xauth openbox trayer picom xdotool xclip x11-utils x11-apps x11-xserver-utils imagemagick
   pulseaudio pulseaudio-utils sox ffmpeg time procps python3 fonts-dejavu-core
-  # Qt's own texts in Russian, and the Russian locale (generated below) to test them in
-  qt6-translations-l10n locales
+  # the Russian locale (generated below) to test Qt's own texts in; their translations,
+  # qt6-translations-l10n, are among the Recommends
+  locales
   # the installed tree: the desktop entry's and AppStream entry's validators, man
   desktop-file-utils appstream man-db
 )
