@@ -98,7 +98,12 @@ echo "the machine's packages are as before"
 if [ -n "$piuparts" ]; then
   step "piuparts $(basename "$deb")"
   mirror=http://deb.debian.org/debian
+  # systemd comes with the dependencies (the session bus dbus-user-session needs it), and
+  # its tmpfiles make these folders, which its purge leaves: nothing of lumora's.
+  left_by_systemd=(/root/.ssh/ /var/cache/private/ /var/lib/private/ /var/log/private/
+    /var/lib/systemd/coredump/ /var/lib/systemd/pstore/)
   $SUDO piuparts --distribution=bookworm --mirror="$mirror main" --no-upgrade-test \
-    --tmpdir="$tmp" --warn-on-debsums-errors "$deb" || fail "piuparts"
+    --tmpdir="$tmp" --warn-on-debsums-errors "${left_by_systemd[@]/#/--ignore=}" "$deb" ||
+    fail "piuparts"
 fi
 echo "check-package: OK ($deb)"
