@@ -1,192 +1,109 @@
 #!/usr/bin/env bash
-# Builds the Debian package (scripts/package.sh) and checks it for real on this machine:
-# its control data and contents, an install with apt-get, the installed desktop entry and
-# AppStream entry through their validators, the clock started from its desktop entry on a
-# private Xvfb (its window "Lumora v3" must appear), and the package removed again, so
-# the machine's packages are as they were. It installs and removes system packages, so it
-# is not part of scripts/test.sh. Arguments go to scripts/package.sh.
+# Checks the Debian package with Debian's own tools:
+#   1. builds it (scripts/package.sh: source package, lumora and lumora-dbgsym);
+#   2. lintian --pedantic on all of them: any tag that is neither fixed nor overridden
+#      with a reason (debian/source/lintian-overrides, debian/lumora.lintian-overrides)
+#      fails the check;
+#   3. autopkgtest with the null runner: apt-get installs the package and what its test
+#      needs on this machine, and debian/tests starts the installed clock on a private
+#      Xvfb (xvfb-run);
+#   4. purges the package and everything installed for it, so the machine's packages are
+#      as they were before.
+# With --piuparts it also runs piuparts, which installs and purges the package in a fresh
+# Debian 12 chroot (made with debootstrap from the archive, which takes some minutes) and
+# reports files left behind.
+#
+# It installs and removes system packages, so it is not part of scripts/test.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
 export DEBIAN_FRONTEND=noninteractive
+
+piuparts=
+case "${1:-}" in
+  --piuparts) piuparts=1 ;;
+  "") ;;
+  *)
+    echo "usage: $0 [--piuparts]" >&2
+    exit 2
+    ;;
+esac
 
 step() { echo "== $*"; }
 fail() {
   echo "check-package: FAIL: $*" >&2
   exit 1
 }
-is_installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
 installed_packages() {
-  dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 == "ii" { print $2 }' | sort
+  dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 ~ /^[ih]i/ { print $2 }' | sort
 }
+known_to_dpkg() { dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null | grep -qv '^un'; }
 
-is_installed lumora && fail "lumora is installed already; remove it first (this check removes it at the end)"
+bash scripts/install-deps.sh lintian autopkgtest
+[ -n "$piuparts" ] && bash scripts/install-deps.sh piuparts debootstrap
+known_to_dpkg lumora && fail "lumora is installed already; remove it first (this check purges it at the end)"
 
-deb=$(bash scripts/package.sh "$@" | tail -n 1)
-[ -f "$deb" ] || fail "scripts/package.sh made no package"
+step "scripts/package.sh"
+deb=$(bash scripts/package.sh | tail -n 1)
+changes=${deb%.deb}.changes
+if [ ! -f "$deb" ] || [ ! -f "$changes" ]; then fail "scripts/package.sh made no package"; fi
+dpkg-deb --info "$deb"
+
+step "lintian --pedantic $(basename "$changes")"
+# Overridden tags are shown too (O:), each with the reason above it in its overrides file;
+# any other tag fails the check. (lintian's own --fail-on counts shown overrides as well.)
+status=0
+report=$(lintian --pedantic --display-experimental --show-overrides \
+  --tag-display-limit 0 "$changes" 2>&1) || status=$?
+echo "$report"
+[ "$status" -eq 0 ] || [ "$status" -eq 2 ] || fail "lintian ended with status $status"
+if grep -qE '^[EWIPX]: ' <<<"$report"; then
+  fail "lintian: fix the tags above or override them with a reason"
+fi
 
 tmp=$(mktemp -d /tmp/lumora-check-package.XXXXXX)
-before="$tmp/packages-before"
-installed_packages >"$before"
-app_pid=
-xvfb_pid=
-
-stop_child() {  # stop a child of this script by its id and reap it
-  kill "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
-
-stop_pid() {  # stop another process by its id: SIGTERM, then SIGKILL after 5 s
-  local pid=$1
-  kill "$pid" 2>/dev/null || return 0
-  for _ in $(seq 50); do
-    kill -0 "$pid" 2>/dev/null || return 0
-    sleep 0.1
-  done
-  kill -KILL "$pid" 2>/dev/null || true
-}
-
-# Removes lumora and whatever apt-get pulled in for it alone (marked as installed
-# automatically; on a machine set up by scripts/install-deps.sh that is nothing).
-remove_package() {
-  if is_installed lumora; then
-    $SUDO apt-get remove -y -qq lumora >/dev/null
-  fi
-  local pulled
-  pulled=$(comm -13 "$before" <(installed_packages) | grep -Fxf <(apt-mark showauto) || true)
-  if [ -n "$pulled" ]; then
-    echo "removing what the package pulled in: $pulled"
+installed_packages >"$tmp/before"
+purge_new() {
+  local new
+  new=$(comm -13 "$tmp/before" <(installed_packages))
+  if known_to_dpkg lumora; then new=$(printf '%s\nlumora\n' "$new" | sort -u); fi
+  if [ -n "$new" ]; then
+    echo "purging what was installed for the check: ${new//$'\n'/ }"
     # shellcheck disable=SC2086
-    $SUDO apt-get purge -y -qq $pulled >/dev/null
+    $SUDO apt-get purge -y -qq $new >/dev/null
   fi
 }
-
 cleanup() {
   local status=$?
-  [ -n "$app_pid" ] && stop_pid "$app_pid"
-  [ -n "$xvfb_pid" ] && stop_child "$xvfb_pid"
-  remove_package || status=1
+  purge_new || status=1
   rm -rf "$tmp"
   exit "$status"
 }
 trap cleanup EXIT
 
-# ---- the package file
-step "dpkg-deb -I $deb"
-dpkg-deb -I "$deb"
-step "dpkg-deb -c $deb"
-dpkg-deb -c "$deb"
+step "autopkgtest $(basename "$changes") -- null"
+$SUDO autopkgtest --output-dir "$tmp/autopkgtest" "$changes" -- null ||
+  fail "autopkgtest (its log: above)"
 
-field() { dpkg-deb -f "$deb" "$1"; }
-[ "$(field Package)" = lumora ] || fail "package name is $(field Package)"
-[ "$(field Section)" = utils ] || fail "section is $(field Section)"
-upstream=$(field Version)
-upstream=${upstream%-*}
-depends=$(field Depends)
-for p in libqt6widgets6 libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good \
-  gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav \
-  gstreamer1.0-pulseaudio fluid-soundfont-gm; do
-  grep -qE "(^|, )$p( |,|$)" <<<"$depends" || fail "Depends does not name $p: $depends"
+step "apt-get purge"
+purge_new
+known_to_dpkg lumora && fail "lumora is still known to dpkg after the purge"
+for f in /usr/bin/lumora /usr/share/man/man1/lumora.1.gz /usr/share/doc/lumora; do
+  [ ! -e "$f" ] || fail "$f is left after the purge"
 done
-
-files=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | sed 's|^\./|/|' | sort)
-metainfo=$(grep -E '^/usr/share/metainfo/[^/]+\.metainfo\.xml$' <<<"$files") ||
-  fail "no AppStream entry in the package"
-app_id=$(basename "$metainfo" .metainfo.xml)
-expected=$({
-  echo /usr/bin/lumora
-  echo "/usr/share/applications/$app_id.desktop"
-  echo "$metainfo"
-  for n in 16 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${n}x$n/apps/lumora.png"; done
-} | sort)
-[ "$files" = "$expected" ] ||
-  fail "the package's files are not the expected ones:$(diff <(echo "$expected") <(echo "$files"))"
-
-mkdir "$tmp/deb"
-dpkg-deb -x "$deb" "$tmp/deb"
-file -b "$tmp/deb/usr/bin/lumora" | grep -q ', stripped' || fail "/usr/bin/lumora is not stripped"
-
-# ---- installed
-step "apt-get install -y $deb"
-$SUDO apt-get install -y -qq "$deb"
-is_installed lumora || fail "lumora is not installed after apt-get install"
-pulled=$(comm -13 "$before" <(installed_packages) | grep -vxE 'lumora(:[a-z0-9]+)?' || true)
-[ -z "$pulled" ] || echo "NOTE: apt-get installed for it too: $pulled"
-
-step "dpkg -L lumora"
-dpkg -L lumora
-for f in $expected; do
-  dpkg -L lumora | grep -qx "$f" || fail "dpkg -L lumora does not list $f"
-  [ -f "$f" ] || fail "$f is missing"
-done
-
-desktop="/usr/share/applications/$app_id.desktop"
-step "desktop-file-validate $desktop"
-out=$(desktop-file-validate "$desktop" 2>&1) || fail "desktop-file-validate: $out"
-[ -z "$out" ] || fail "desktop-file-validate: $out"
-echo "(no remarks)"
-step "appstreamcli validate --no-net --strict $metainfo"
-appstreamcli validate --no-net --strict "$metainfo"
-
-# The program in a home of its own, so no settings file of this machine's user is touched.
-mkdir -m 700 "$tmp/home" "$tmp/run"
-run_env=(env -i PATH=/usr/bin:/bin HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" LANG=C.UTF-8)
-
-step "/usr/bin/lumora --version, --help"
-# A lumora without these options starts its window instead (here off screen) until timeout.
-set +e
-version_out=$("${run_env[@]}" QT_QPA_PLATFORM=offscreen timeout 15 /usr/bin/lumora --version 2>&1)
-rc=$?
-set -e
-if [ "$rc" -eq 124 ]; then
-  echo "NOTE: this lumora has no --version option yet (it started its window); --version and --help not checked"
-elif [ "$rc" -eq 0 ]; then
-  [ "$version_out" = "lumora $upstream" ] || fail "--version printed: $version_out"
-  help_out=$("${run_env[@]}" QT_QPA_PLATFORM=offscreen timeout 15 /usr/bin/lumora --help 2>&1) ||
-    fail "--help failed: $help_out"
-  grep -q -- '--version' <<<"$help_out" || fail "--help printed: $help_out"
-  echo "$version_out"
-  echo "$help_out"
-else
-  fail "lumora --version ended with status $rc: $version_out"
-fi
-
-# ---- started from its desktop entry, as a desktop's launcher does
-step "gio launch $desktop on a private Xvfb"
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$tmp/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || fail "Xvfb did not start"
-display=":$(cat "$tmp/display")"
-run_env+=(DISPLAY="$display")
-
-"${run_env[@]}" gio launch "$desktop" >"$tmp/launch.log" 2>&1 || fail "gio launch: $(cat "$tmp/launch.log")"
-window=
-for _ in $(seq 200); do
-  window=$("${run_env[@]}" xdotool search --onlyvisible --name '^Lumora v3$' 2>/dev/null | head -n 1) || true
-  [ -n "$window" ] && break
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window \"Lumora v3\" appeared on $display"
-app_pid=$("${run_env[@]}" xdotool getwindowpid "$window")
-exe=$(readlink "/proc/$app_pid/exe")
-[ "$exe" = /usr/bin/lumora ] || fail "the window belongs to $exe, not /usr/bin/lumora"
-"${run_env[@]}" xwininfo -id "$window" | grep -E 'xwininfo:|Map State|Width|Height'
-echo "window $window \"Lumora v3\" of $exe (process $app_pid)"
-stop_pid "$app_pid"
-app_pid=
-stop_child "$xvfb_pid"
-xvfb_pid=
-
-# ---- removed again
-step "apt-get remove -y lumora"
-remove_package
-is_installed lumora && fail "lumora is still installed"
-[ ! -e /usr/bin/lumora ] || fail "/usr/bin/lumora is still there"
-changed=$(diff "$before" <(installed_packages)) || true
+changed=$(diff "$tmp/before" <(installed_packages)) || true
 [ -z "$changed" ] || fail "the installed packages differ from before: $changed"
+echo "the machine's packages are as before"
+
+if [ -n "$piuparts" ]; then
+  step "piuparts $(basename "$deb")"
+  mirror=http://deb.debian.org/debian
+  # systemd comes with the dependencies (the session bus dbus-user-session needs it), and
+  # its tmpfiles make these folders, which its purge leaves: nothing of lumora's.
+  left_by_systemd=(/root/.ssh/ /var/cache/private/ /var/lib/private/ /var/log/private/
+    /var/lib/systemd/coredump/ /var/lib/systemd/pstore/)
+  $SUDO piuparts --distribution=bookworm --mirror="$mirror main" --no-upgrade-test \
+    --tmpdir="$tmp" --warn-on-debsums-errors "${left_by_systemd[@]/#/--ignore=}" "$deb" ||
+    fail "piuparts"
+fi
 echo "check-package: OK ($deb)"

@@ -1,46 +1,104 @@
 #!/usr/bin/env bash
-# Puts every Debian package that building, running and testing Lumora needs on
-# this machine, or the packages named as arguments (the side scripts' own needs).
-# Safe to run again: it only calls apt-get when something is missing.
+# Puts every Debian package that building, running and testing Lumora needs on this
+# machine, or only some of them:
+#   install-deps.sh               everything (what scripts/build.sh and the tests need)
+#   install-deps.sh --build-deps  only the package build's needs (debian/control)
+#   install-deps.sh NAME...       the packages named (the side scripts' own needs)
+# The build needs are debian/control's Build-Depends, the one list of them; what the
+# program needs to run is the Depends and Recommends there. Only the tests' own tools are
+# listed here. Safe to run again: it only calls apt-get when something is missing.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
-project_packages=(
-  # build
-  build-essential cmake pkg-config clang-format
-  # the Python tools' formatter and linter (scripts/format.sh)
-  black flake8
-  qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-qpa-plugins
-  libxcb1-dev libxcb-shape0-dev libgl-dev libgtest-dev
-  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
-  # the tests' session manager (XSMP)
-  libsm-dev libice-dev
-  # alarm music: Qt's GStreamer backend and the codecs for every offered kind
-  libqt6multimedia6 gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-  gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly gstreamer1.0-libav
-  gstreamer1.0-pulseaudio libfluidsynth3 fluid-soundfont-gm
-  fonts-dejavu-core
+test_packages=(
+  # the formatting check (C++, and the Python tools with black and flake8) and the unit,
+  # widget and player tests
+  clang-format black flake8 libgtest-dev
+  # the player test plays every offered kind of music; MIDI goes through fluidsynth
+  libfluidsynth3
   # end-to-end tests and the benchmark: a real X server, window manager, tray host
   xvfb xauth openbox trayer picom xdotool xclip x11-utils x11-apps x11-xserver-utils imagemagick
-  pulseaudio pulseaudio-utils ffmpeg time procps python3
-  # installing: the desktop entry's and AppStream entry's validators, the Debian
-  # package (dpkg-shlibdeps; file, with which CPack finds the binaries for it), gio to
-  # start the desktop entry
-  desktop-file-utils appstream dpkg-dev file libglib2.0-bin
+  pulseaudio pulseaudio-utils ffmpeg time procps python3 fonts-dejavu-core
+  # the tests' session manager (XSMP on libSM)
+  libsm-dev libice-dev
+  # the Russian locale (generated below) to test Qt's own texts in; their translations,
+  # qt6-translations-l10n, are among the Recommends
+  locales
+  # the installed tree: the desktop entry's and AppStream entry's validators, man
+  desktop-file-utils appstream man-db
 )
-if [ $# -gt 0 ]; then packages=("$@"); else packages=("${project_packages[@]}"); fi
-
-missing=()
-for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
-    missing+=("$p")
-  fi
-done
-[ ${#missing[@]} -eq 0 ] && exit 0
 
 if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
-echo "installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 # Waits for another apt run to finish instead of failing at once.
 apt=(apt-get -o DPkg::Lock::Timeout=600)
-$SUDO "${apt[@]}" update -qq
-$SUDO "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+updated=
+apt_update() {
+  [ -n "$updated" ] && return 0
+  $SUDO "${apt[@]}" update -qq
+  updated=1
+}
+
+is_installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'; }
+
+install_missing() {
+  local missing=() p
+  for p in "$@"; do is_installed "$p" || missing+=("$p"); done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "installing: ${missing[*]}"
+  apt_update
+  $SUDO "${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+}
+
+# debian/control's Build-Depends (with build-essential), through apt's own reader of it.
+install_build_deps() {
+  if command -v dpkg-checkbuilddeps >/dev/null && dpkg-checkbuilddeps 2>/dev/null; then
+    return 0
+  fi
+  echo "installing the build dependencies of debian/control"
+  apt_update
+  $SUDO "${apt[@]}" build-dep -y -qq --no-install-recommends ./ >/dev/null
+}
+
+# The lumora package's Depends and Recommends from debian/control (the first of each set
+# of alternatives; dpkg-shlibdeps fills in the libraries at build time, and the build
+# dependencies bring those).
+runtime_packages() {
+  perl -MDpkg::Control::Info -MDpkg::Deps -e '
+    my $pkg = Dpkg::Control::Info->new("debian/control")->get_pkg_by_name("lumora");
+    for my $field (qw(Depends Recommends)) {
+      (my $text = $pkg->{$field} // "") =~ s/\$\{[^}]*\}//g;
+      my $deps = deps_parse($text, reduce_arch => 1) or die "cannot read $field\n";
+      for my $dep ($deps->get_deps) {
+        my ($first) = $dep->isa("Dpkg::Deps::OR") ? $dep->get_deps : ($dep);
+        print $first->{package}, "\n";
+      }
+    }'
+}
+
+# The tests run the program in Russian: ru_RU.UTF-8 generated, as Debian's locales does.
+ensure_russian_locale() {
+  locale -a 2>/dev/null | grep -qix 'ru_RU\.utf-\?8' && return 0
+  echo "generating the locale ru_RU.UTF-8"
+  if grep -q '^# *ru_RU.UTF-8 UTF-8' /etc/locale.gen; then
+    $SUDO sed -i 's/^# *ru_RU.UTF-8 UTF-8/ru_RU.UTF-8 UTF-8/' /etc/locale.gen
+  elif ! grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen; then
+    echo 'ru_RU.UTF-8 UTF-8' | $SUDO tee -a /etc/locale.gen >/dev/null
+  fi
+  $SUDO locale-gen --keep-existing >/dev/null
+}
+
+case "${1:-}" in
+  --build-deps)
+    install_build_deps
+    ;;
+  "")
+    install_build_deps
+    mapfile -t runtime < <(runtime_packages)
+    install_missing "${runtime[@]}" "${test_packages[@]}"
+    ensure_russian_locale
+    ;;
+  *)
+    install_missing "$@"
+    ;;
+esac

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Installs, builds and starts the clock.
+# Installs what is missing, builds the program alone (the `lumora` target: none of the
+# tests, which scripts/test.sh builds) into build/ and starts the clock.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/build.sh
-exec ./build/lumora
+bash scripts/install-deps.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build --target lumora -j"$(nproc)"
+exec ./build/lumora "$@"

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTranslator>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -7,14 +8,18 @@
 
 #include "app/controller.h"
 #include "app/platform.h"
+#include "app/qt_translations.h"
 #include "app/single_instance.h"
 
 namespace {
 
 // Reads the command line before any window exists, so "--help" and "--version" work
-// without a display. Returns the exit code when the program is to end at once.
+// without a display. Returns the exit code when the program is to end at once. Qt's parts
+// of the help and its error messages are in the user's language.
 std::optional<int> ReadCommandLine(int argc, char* argv[]) {
   QCoreApplication app(argc, argv);
+  QTranslator qtTexts;
+  InstallQtTranslations(qtTexts);
   QCoreApplication::setApplicationName(QStringLiteral("lumora"));
   QCoreApplication::setApplicationVersion(QStringLiteral(LUMORA_VERSION));
   QCommandLineParser parser;
@@ -75,6 +80,8 @@ int main(int argc, char* argv[]) {
       return 1;
   }
   QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
+  QTranslator qtTexts;  // Qt's texts of the file dialog and the error box
+  InstallQtTranslations(qtTexts);
   Controller controller;
   QObject::connect(&single, &SingleInstance::anotherStart, &controller, &Controller::AnotherStart);
   controller.Start();

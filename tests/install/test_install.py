@@ -1,12 +1,15 @@
 """Lumora installed into a temporary prefix with `cmake --install`.
 
 Checks that the tree holds the program, the desktop entry, the icon theme's icons at
-every size (read from the PNG headers) and the AppStream entry, and that
-desktop-file-validate and appstreamcli accept the entries without a single remark.
-The build directory, component id and version come from CTest's environment.
+every size (read from the PNG headers), the AppStream entry and the manual pages, that
+desktop-file-validate and appstreamcli accept the entries without a single remark, that
+man finds and renders both pages without a warning and that they describe the options
+the installed program's --help names. The build directory, component id and version
+come from CTest's environment.
 """
 import configparser
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -20,12 +23,27 @@ VERSION = os.environ["LUMORA_VERSION"]
 CMAKE = os.environ.get("LUMORA_CMAKE", "cmake")
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
+MAN_PAGES = {"en": "share/man/man1/lumora.1", "ru": "share/man/ru/man1/lumora.1"}
+SOURCE_DIR = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 
 
-def run(argv):
+def run(argv, env=None):
     """Run a command; returns (exit status, stdout and stderr together)."""
-    proc = subprocess.run(argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    proc = subprocess.run(
+        argv, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, env=env
+    )
     return proc.returncode, proc.stdout
+
+
+def env_with(**values):
+    env = {
+        k: v
+        for k, v in os.environ.items()
+        if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "MANPATH")
+        and not k.startswith("LC_")
+    }
+    env.update(values)
+    return env
 
 
 def png_size(path):
@@ -66,6 +84,7 @@ class InstalledTree(unittest.TestCase):
             "share/metainfo/%s.metainfo.xml" % APP_ID,
         }
         expected |= {"share/icons/hicolor/%dx%d/apps/lumora.png" % (n, n) for n in ICON_SIZES}
+        expected |= set(MAN_PAGES.values())
         self.assertEqual(self.installed_files(), expected)  # nothing of the tests either
 
     def test_program_is_an_executable(self):
@@ -141,6 +160,77 @@ class InstalledTree(unittest.TestCase):
             with self.subTest(command=argv[1]):
                 status, out = run(argv)
                 self.assertEqual(status, 0, out)
+
+    # -- the manual pages
+
+    def man(self, *args, lang="C.UTF-8"):
+        """man run in locale `lang` with this tree's pages first; (status, stdout, stderr)."""
+        proc = subprocess.run(
+            ["man", *args],
+            capture_output=True,
+            text=True,
+            env=env_with(
+                LANG=lang,
+                LANGUAGE="",
+                MANPATH=os.path.join(self.prefix, "share/man") + ":",
+                MANWIDTH="80",
+                MAN_KEEP_FORMATTING="",
+                MANPAGER="cat",
+                PAGER="cat",
+            ),
+        )
+        return proc.returncode, proc.stdout, proc.stderr
+
+    def rendered(self, lang):
+        status, out, err = self.man(
+            "--warnings", "-E", "UTF-8", "-l", os.path.join(self.prefix, MAN_PAGES[lang])
+        )
+        self.assertEqual((status, err), (0, ""), "man --warnings on the %s page" % lang)
+        # plain text: no overstriking, and the dashes of the options as typed
+        text = re.sub(".\b", "", out)
+        return text.replace("\u2010", "-").replace("\u2212", "-")
+
+    def test_man_finds_the_page_of_the_users_language(self):
+        for lang, locale in (("en", "C.UTF-8"), ("ru", "ru_RU.UTF-8")):
+            with self.subTest(lang=lang):
+                status, out, err = self.man("-w", "lumora", lang=locale)
+                self.assertEqual(
+                    (status, out.strip()), (0, os.path.join(self.prefix, MAN_PAGES[lang])), err
+                )
+
+    def test_man_pages_render_without_warnings_and_name_this_version(self):
+        for lang in MAN_PAGES:
+            with self.subTest(lang=lang):
+                text = self.rendered(lang)
+                self.assertIn("lumora " + VERSION, text)
+                for word in ("lumora_v3.ini", "XDG_CONFIG_HOME", "QT_QPA_PLATFORM"):
+                    self.assertIn(word, text)
+
+    def test_man_pages_describe_the_options_of_help(self):
+        status, out = run(
+            [os.path.join(self.prefix, "bin/lumora"), "--help"], env=env_with(LANG="C.UTF-8")
+        )
+        self.assertEqual(status, 0, out)
+        # "  -h, --help  ..." lines: every spelling of every option
+        options = set(re.findall(r"(?m)^\s+((?:-\w, )?--[\w-]+)", out))
+        self.assertTrue(options, out)
+        for lang in MAN_PAGES:
+            text = self.rendered(lang)
+            # the options section: from its heading to the next heading
+            section = re.search(r"(?ms)^(?:OPTIONS|ПАРАМЕТРЫ)\n(.*?)^\S", text)
+            self.assertIsNotNone(section, text)
+            described = set(re.findall(r"(?m)^\s+((?:-\w, )?--[\w-]+)", section.group(1)))
+            with self.subTest(lang=lang):
+                self.assertEqual(described, options)
+
+
+class DebianVersion(unittest.TestCase):
+    def test_the_debian_changelog_names_this_version(self):
+        with open(os.path.join(SOURCE_DIR, "debian", "changelog"), encoding="utf-8") as f:
+            head = f.readline()
+        m = re.match(r"^lumora \((?:\d+:)?([^)]+)-[^-)]+\) ", head)
+        self.assertIsNotNone(m, head)
+        self.assertEqual(m.group(1), VERSION, "a new version needs a debian/changelog entry")
 
 
 if __name__ == "__main__":
