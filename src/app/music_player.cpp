@@ -19,12 +19,14 @@ Q_LOGGING_CATEGORY(lcMusic, "lumora.music", QtWarningMsg)
 namespace {
 
 constexpr int kOpenDeadlineMs = 15000;
+// How long the sound card may still be playing what the player has reported as played out.
+constexpr int kPlayOutMs = 300;
 
 #ifdef LUMORA_GSTREAMER
 // GStreamer's audio sinks hold 200 ms of sound by default, and the first sound of a
 // player that starts comes as late. The alarm's sink holds less, so its music is heard
-// within tens of milliseconds of the countdown's zero; 60 ms still rides out a busy machine.
-constexpr gint64 kSinkBufferUs = 60000;
+// within tens of milliseconds of the countdown's zero; 50 ms still rides out a busy machine.
+constexpr gint64 kSinkBufferUs = 50000;
 constexpr gint64 kSinkPeriodUs = 10000;
 
 gboolean ShortenSinkBuffer(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
@@ -32,7 +34,12 @@ gboolean ShortenSinkBuffer(GSignalInvocationHint*, guint count, const GValue* va
   if (count < 2) return TRUE;
   auto* element = static_cast<GObject*>(g_value_get_object(&values[1]));
   if (element && GST_IS_AUDIO_BASE_SINK(element))
-    g_object_set(element, "buffer-time", kSinkBufferUs, "latency-time", kSinkPeriodUs, nullptr);
+    // Nor does it wait for a moment on a clock: Qt runs its player on the system clock,
+    // and a sink that went by it would take the time the player waited, ready, for music
+    // already due, and start that much late or drop as much. Played as the sound card
+    // takes it, music from a file keeps its pace all the same.
+    g_object_set(element, "buffer-time", kSinkBufferUs, "latency-time", kSinkPeriodUs, "sync",
+                 FALSE, nullptr);
   return TRUE;  // stay for the next one
 }
 
@@ -219,12 +226,6 @@ void MusicPlayer::StatusChanged(int status) {
         playWhenLoaded_ = false;
         StartPlaying();
       } else {
-        // Started and stopped once at once, the player then starts without losing the
-        // beginning however long it waits; a player that only loaded loses as much of the
-        // music's start as it waited.
-        player_->play();
-        player_->pause();
-        playedMs_ = 0;
         ready_ = Ready::Yes;
       }
     }
@@ -244,16 +245,14 @@ void MusicPlayer::StatusChanged(int status) {
   // audio stream is let go (or the music is made ready for a countdown started meanwhile).
   if (st == QMediaPlayer::EndOfMedia) {
     playedMs_ = std::max({playedMs_, player_->duration(), 1LL});
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (opening_ || Playing() || playWhenLoaded_ || ready_ != Ready::No) return;
-          if (countdownRunning_)
-            GetReady();
-          else
-            Unload();
-        },
-        Qt::QueuedConnection);
+    // The sink's last sound is still on its way to the speaker when the end is reported.
+    QTimer::singleShot(kPlayOutMs, this, [this] {
+      if (opening_ || Playing() || playWhenLoaded_ || ready_ != Ready::No) return;
+      if (countdownRunning_)
+        GetReady();
+      else
+        Unload();
+    });
   }
 }
 

@@ -15,6 +15,7 @@ from .recording import RATE
 # ffmpeg's codec and container for each kind of file.
 KINDS = {
     "wav": ("pcm_s16le", "wav"),
+    "ogg": ("libvorbis", "ogg"),
     "mp3": ("libmp3lame", "mp3"),
     "mp2": ("mp2", "mp2"),
     "aac": ("aac", "adts"),

@@ -74,3 +74,7 @@ qint64 HarnessLink::SoundMs(qint64 from, qint64 to) {
 qint64 HarnessLink::EndOfSoundMs(qint64 from, qint64 to) {
   return AskNumber(QStringLiteral("end %1 %2").arg(from).arg(to));
 }
+
+qint64 HarnessLink::FirstSoundMs(qint64 from, qint64 to) {
+  return AskNumber(QStringLiteral("first %1 %2").arg(from).arg(to));
+}

@@ -32,6 +32,8 @@ class HarnessLink {
   qint64 SoundMs(qint64 from, qint64 to);
   // When the last sound in [from, to) ended; `from` when there was none.
   qint64 EndOfSoundMs(qint64 from, qint64 to);
+  // When the first sound in [from, to) began; -1 when there was none.
+  qint64 FirstSoundMs(qint64 from, qint64 to);
 
  private:
   // The value of the answer to `request`; throws std::runtime_error on an error answer

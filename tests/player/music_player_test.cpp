@@ -138,9 +138,10 @@ class MusicPlayerTest : public QObject {
       double seconds;
     };
     const Tone tones[] = {
-        {"tone.wav", "wav", 1}, {"ALARM.MP3", "mp3", 1}, {"tone.mp2", "mp2", 1},
-        {"tone.aac", "aac", 1}, {"Tone.Ac3", "ac3", 1},  {"tone.mp4", "mp4", 1},
-        {"tone.wma", "wma", 1}, {"long.wav", "wav", 8},  {"LONG.MP3", "mp3", 8},
+        {"tone.wav", "wav", 1}, {"tone.oga", "ogg", 1}, {"ALARM.MP3", "mp3", 1},
+        {"tone.mp2", "mp2", 1}, {"tone.aac", "aac", 1}, {"Tone.Ac3", "ac3", 1},
+        {"tone.mp4", "mp4", 1}, {"tone.wma", "wma", 1}, {"long.wav", "wav", 8},
+        {"LONG.MP3", "mp3", 8},
     };
     for (const Tone& t : tones) {
       const QString error = link_.MakeTone(Path(t.name), QLatin1String(t.kind), t.seconds);
@@ -240,6 +241,124 @@ class MusicPlayerTest : public QObject {
     QTest::qWait(2000);  // the time it sits open is what this is about
     QCOMPARE(rig.services.MusicPosition(), 0LL);
     CHECK(PlayToTheEnd(rig, file));
+  }
+
+  void musicWaitsReadyThroughACountdown_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("countdownMs");
+    QTest::newRow("wav") << Path("tone.wav") << 3000;
+    QTest::newRow("ogg vorbis") << Path("tone.oga") << 3000;
+    QTest::newRow("mp3, a longer countdown") << Path("ALARM.MP3") << 8000;
+    QTest::newRow("midi") << Path("tune.mid") << 3000;
+  }
+
+  // While a countdown runs, the music waits loaded: its zero only starts it, it is heard at
+  // once and in full, and nothing of it sounds before. Outside a countdown nothing is held.
+  void musicWaitsReadyThroughACountdown() {
+    QFETCH(QString, file);
+    QFETCH(int, countdownMs);
+    Rig rig;
+    rig.Open(file);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.Player()->source().isEmpty(), kDeadlineMs);
+
+    const qint64 started = Mark();
+    rig.services.Music().SetCountdownRunning(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.Player()->source().isEmpty(), kDeadlineMs);
+    QTest::qWait(countdownMs);
+
+    const qint64 zero = Mark();  // the countdown's end: rewind and play, as Timer2Timer does
+    rig.services.RewindMusic();
+    rig.services.PlayMusic();
+    rig.services.Music().SetCountdownRunning(false);
+    QTRY_VERIFY_WITH_TIMEOUT(link_.RecordedUntilMs() >= zero + 2000, kDeadlineMs);
+    // Nothing before the zero (give or take the recording's 10 ms steps and its placing).
+    QCOMPARE(link_.SoundMs(started, zero - 30), 0LL);
+    const qint64 first = link_.FirstSoundMs(zero, zero + 2000);
+    QVERIFY2(first >= 0, "no sound after the zero");
+    // Generous for a busy machine; the benchmark holds the alarm to 100 ms.
+    QVERIFY2(first - zero <= 300,
+             qPrintable(QStringLiteral("the music began %1 ms after the zero").arg(first - zero)));
+    // The whole second of music (a MIDI tune is shorter and quieter at its ends).
+    const qint64 heard = link_.SoundMs(zero, zero + 2000);
+    QVERIFY2(heard >= (file.endsWith(QStringLiteral(".mid")) ? 500 : 900),
+             qPrintable(QStringLiteral("%1 ms of the music heard").arg(heard)));
+    // Played out, it lets the file go again.
+    QTRY_VERIFY_WITH_TIMEOUT(rig.Player()->source().isEmpty(), kDeadlineMs);
+  }
+
+  // A countdown that stops short of its zero (another mode chosen) lets the music go.
+  void aCountdownCutShortHoldsNothing() {
+    Rig rig;
+    rig.Open(Path("tone.wav"));
+    rig.services.Music().SetCountdownRunning(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.Player()->source().isEmpty(), kDeadlineMs);
+    const qint64 stopped = Mark();
+    rig.services.Music().SetCountdownRunning(false);
+    QVERIFY(rig.Player()->source().isEmpty());
+    CHECK(ExpectSilenceAfter(stopped, QStringLiteral("a countdown cut short")));
+    QVERIFY(rig.services.MusicFileOpen());
+  }
+
+  // The music's file deleted during the countdown: it was open, and it plays.
+  void aFileDeletedDuringTheCountdownStillPlays() {
+    QVERIFY(QFile::copy(Path("tone.wav"), Path("doomed.wav")));
+    Rig rig;
+    rig.Open(Path("doomed.wav"));
+    rig.services.Music().SetCountdownRunning(true);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.Player()->source().isEmpty(), kDeadlineMs);
+    QTest::qWait(500);
+    QVERIFY(QFile::remove(Path("doomed.wav")));
+    QSignalSpy failed(&rig.services.Music(), &MusicPlayer::playFailed);
+    const qint64 zero = Mark();
+    rig.services.RewindMusic();
+    rig.services.PlayMusic();
+    rig.services.Music().SetCountdownRunning(false);
+    CHECK(ExpectSound(zero, 900, QStringLiteral("a file deleted during the countdown")));
+    QCOMPARE(failed.count(), 0);
+  }
+
+  // Deleted, moved or spoilt before the countdown began, the music cannot play at the zero:
+  // that is said, in the program's words, naming the file.
+  void musicThatCannotPlayAtTheZeroSaysSo_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("deleted") << QStringLiteral("delete");
+    QTest::newRow("moved") << QStringLiteral("move");
+    QTest::newRow("turned into noise") << QStringLiteral("spoil");
+  }
+
+  void musicThatCannotPlayAtTheZeroSaysSo() {
+    QFETCH(QString, change);
+    const QString path = Path("changing.wav");
+    QFile::remove(path);
+    QVERIFY(QFile::copy(Path("tone.wav"), path));
+    Rig rig;
+    rig.Open(path);
+    QTRY_VERIFY_WITH_TIMEOUT(rig.Player()->source().isEmpty(), kDeadlineMs);
+    if (change == QLatin1String("delete")) {
+      QVERIFY(QFile::remove(path));
+    } else if (change == QLatin1String("move")) {
+      QFile::remove(Path("moved.wav"));
+      QVERIFY(QFile::rename(path, Path("moved.wav")));
+    } else {
+      QVERIFY(QFile::remove(path));
+      QVERIFY(music_files::WriteFile(path, music_files::Garbage(16384)));
+    }
+    QSignalSpy failed(&rig.services.Music(), &MusicPlayer::playFailed);
+    rig.services.Music().SetCountdownRunning(true);
+    QTest::qWait(1000);
+    const qint64 zero = Mark();
+    rig.services.RewindMusic();
+    rig.services.PlayMusic();
+    rig.services.Music().SetCountdownRunning(false);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kDeadlineMs);
+    const QString message = failed.first().first().toString();
+    QVERIFY2(
+        message.startsWith(
+            QStringLiteral("Не удаётся открыть файл «%1»: ").arg(QDir::toNativeSeparators(path))),
+        qPrintable(message));
+    CHECK(ExpectSilenceAfter(zero, QStringLiteral("music that cannot play")));
+    QTest::qWait(300);
+    QCOMPARE(failed.count(), 1);  // said once
   }
 
   void rewindWhilePlayingStopsTheSound_data() {
@@ -358,6 +477,11 @@ class MusicPlayerTest : public QObject {
     }
     QVERIFY2(!message.isEmpty(),
              qPrintable(QStringLiteral("OpenMusic took it: ") + Describe(rig.Player())));
+    // In the program's words, naming the file (the player's own text is in the log).
+    const QString named = QStringLiteral("«%1»").arg(QDir::toNativeSeparators(file));
+    QVERIFY2(message.contains(named) && (message.startsWith(QStringLiteral("Не удаётся открыть")) ||
+                                         message.startsWith(QStringLiteral("Файл «"))),
+             qPrintable(message));
     QVERIFY(!rig.services.MusicFileOpen());
     QCOMPARE(rig.services.MusicPosition(), 0LL);
 

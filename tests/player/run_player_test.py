@@ -56,6 +56,9 @@ def answer(recording: Recording, request: str) -> str:
     if word == "end":
         last = recording.last_sound(since, until)
         return str(round((last if last is not None else since) * 1000))
+    if word == "first":
+        first = recording.first_sound(since)
+        return str(round(first * 1000) if first is not None and first < until else -1)
     raise ValueError(f"unknown request {word!r}")
 
 
