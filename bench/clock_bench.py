@@ -57,6 +57,7 @@ TARGET_DIGIT_P99_MS = 15.0
 # Targets for the stopwatch and the countdown.
 TARGET_COUNT_OFF_MS = 1000.0  # the stopwatch's count against the time since its start
 TARGET_ALARM_MS = 100.0  # the countdown's zero against the seconds it was set to
+TARGET_ONSET_MS = 100.0  # the alarm's first sound against the zero's tick
 
 
 class BenchError(Exception):
@@ -683,6 +684,9 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
 
 
 ALARM_WATCH_S = 2.0  # how long after the countdown's zero the alarm is watched (music: 1 s)
+# How long before the zero the program loads the music to wait ready (its MusicPlayer's
+# kReadyAheadS): from then on the countdown is the alarm's, measured on its own.
+READY_AHEAD_S = 5
 AFTER_ALARM_S = 5.0  # the quiet phase measured once the alarm music has played out
 SAME_SLACK = 0.10  # how much more than in the clock phase still counts as the same
 
@@ -706,6 +710,7 @@ class CountRun:
     start: TimingEvent | None = None  # the stopwatch-start or countdown-start line
     zero: TimingEvent | None = None  # the countdown's tick with remaining 0
     alarm_stream: str | None = None  # what the sound server saw during the alarm
+    onset_ms: float | None = None  # the alarm's first sound against the zero's tick line
     stream_gone_s: float | None = None  # seconds after the zero the playback stream closed
 
 
@@ -715,7 +720,7 @@ def sample_all(*progs: Program) -> dict[str, ProcSample]:
 
 def make_alarm(path: Path) -> None:
     try:
-        make_tone(path, [(880, 1.0)], channels=2)
+        make_tone(path, [(880, 1.0)], kind=path.suffix[1:], channels=2)
     except RuntimeError as e:
         raise BenchError(str(e)) from None
 
@@ -742,9 +747,10 @@ def measure_count(args: argparse.Namespace, desk: Desktop, sound: SoundServer | 
     info = desktop_info(desk, lumora)
     countdown = args.mode == "countdown"
     if countdown:
-        alarm_file = desk.session.workdir / "alarm.wav"
+        alarm_file = desk.session.workdir / f"alarm.{args.music}"
         make_alarm(alarm_file)
         info["sound"] = "private PulseAudio with a null sink" if sound else "no sound server"
+        info["music"] = f"1 s sine, 880 Hz, {args.music.upper()} (ffmpeg)"
     clock = start_lumora(desk, lumora)
     xclock = start_xclock(desk)
     progs = (clock, xclock)
@@ -786,8 +792,9 @@ def measure_count(args: argparse.Namespace, desk: Desktop, sound: SoundServer | 
             )
 
     # The count phase ends half-way between two ticks: after the stopwatch's tick for
-    # --seconds, or before the countdown's last tick (the alarm is watched on its own).
-    end_s = args.seconds + 0.5 if not countdown else args.seconds - 0.5
+    # --seconds, or before the countdown's music is made ready for its zero (the alarm,
+    # from then on, is watched on its own).
+    end_s = args.seconds + 0.5 if not countdown else args.seconds - READY_AHEAD_S - 0.5
     run_until(time.monotonic() + (start.epoch_ms + end_s * 1000 - wall_ms()) / 1000, *progs)
     b = sample_all(*progs)
     run.phases[args.mode] = Phase(args.mode, a, b)
@@ -800,6 +807,13 @@ def measure_count(args: argparse.Namespace, desk: Desktop, sound: SoundServer | 
         )
         if sound is not None:
             run.alarm_stream = watch_alarm_stream(sound, ALARM_WATCH_S)
+            if sound.recording is not None:
+                # From a little before the zero: music that came early would show too.
+                zero_s = run.zero.epoch_ms / 1000
+                sound.recording.wait_recorded(zero_s + ALARM_WATCH_S)
+                first = sound.recording.first_sound(zero_s - 0.5)
+                if first is not None and first < zero_s + ALARM_WATCH_S:
+                    run.onset_ms = (first - zero_s) * 1000
         run_until(
             time.monotonic() + (run.zero.epoch_ms + ALARM_WATCH_S * 1000 - wall_ms()) / 1000, *progs
         )
@@ -890,7 +904,7 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
     )
     if countdown:
         h, m, s = hms(int(run.seconds))
-        print(f"  sound: {info['sound']}; alarm music: 1 s sine, 880 Hz (ffmpeg)")
+        print(f"  sound: {info['sound']}; alarm music: {info['music']}")
         how = f'"Таймер", music file picked in the dialog, {h}/{m}/{s} typed in, ">"'
     else:
         how = '"Секундомер", ">"'
@@ -901,7 +915,12 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
     print(
         f"  {run.mode} phase: {figs[(run.mode, 'lumora')].steady_s:.1f} s from just after the "
         f"{run.mode}-start line"
-        + (" to half a second before the alarm was due" if countdown else "")
+        + (
+            f" to half a second before the music was made ready ({READY_AHEAD_S} s before the "
+            "zero)"
+            if countdown
+            else ""
+        )
     )
     print()
 
@@ -988,6 +1007,13 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
             print(f"  sound server: playback stream seen after the zero: {run.alarm_stream}")
         elif info["sound"].startswith("private"):
             print(f"  sound server: no playback stream within {ALARM_WATCH_S:.0f} s of the zero")
+        if run.onset_ms is not None:
+            print(
+                f"  alarm onset: the first sound {run.onset_ms:+.0f} ms after the zero's tick "
+                f"({info['music']})"
+            )
+        elif info["sound"].startswith("private"):
+            print(f"  alarm onset: no sound within {ALARM_WATCH_S:.0f} s of the zero")
         if run.stream_gone_s is not None:
             print(
                 "  sound server: the playback stream closed "
@@ -997,7 +1023,7 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
             print("  sound server: the playback stream was still open 10 s after the alarm")
         fa = figs[("alarm", "lumora")]
         print(
-            f"  alarm ({fa.steady_s:.1f} s from half a second before the zero): "
+            f"  alarm ({fa.steady_s:.1f} s from the music made ready, before the zero): "
             f"lumora CPU {sum(t.runtime_ms or 0.0 for t in fa.threads):.1f} ms "
             f"(schedstat), {sum(t.voluntary + t.nonvoluntary for t in fa.threads)} wake-ups, "
             f"threads new/gone: {sum(t.note == 'new' for t in fa.threads)}/"
@@ -1065,6 +1091,14 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
             cpu_check,
             wake_check,
         ]
+        if info["sound"].startswith("private"):
+            checks.append(
+                (
+                    f"alarm music heard within {TARGET_ONSET_MS:.0f} ms of the zero",
+                    f"{run.onset_ms:+.0f} ms" if run.onset_ms is not None else "not heard",
+                    run.onset_ms is not None and abs(run.onset_ms) <= TARGET_ONSET_MS,
+                )
+            )
         if "after" in run.phases:
             fa = figs[("after", "lumora")]
             checks += [
@@ -1137,6 +1171,12 @@ def main() -> int:
         help="countdown: no private PulseAudio (the player finds no sound server)",
     )
     parser.add_argument(
+        "--music",
+        default="wav",
+        choices=("wav", "ogg"),
+        help="countdown: the kind of file the alarm music is (default wav)",
+    )
+    parser.add_argument(
         "--settle",
         type=float,
         default=1.0,
@@ -1165,9 +1205,11 @@ def main() -> int:
         if args.clock_seconds <= 0:
             parser.error("--clock-seconds must be positive")
     if args.mode == "countdown" and (
-        args.seconds != int(args.seconds) or not 2 <= args.seconds < 100 * 3600
+        args.seconds != int(args.seconds) or not READY_AHEAD_S + 2 <= args.seconds < 100 * 3600
     ):
-        parser.error("the countdown takes whole --seconds from 2 to 359999 (99:59:59)")
+        parser.error(
+            f"the countdown takes whole --seconds from {READY_AHEAD_S + 2} to 359999 (99:59:59)"
+        )
     # The desktop's tools, then the benchmark's own.
     tools = [
         "Xvfb",
@@ -1202,7 +1244,7 @@ def main() -> int:
         # Every process is started by the desktop or the sound server and stopped by its
         # PID when they close, also on error or Ctrl-C (which reaches only this script).
         with Desktop(tray=False, compositor=args.compositor) as desk:
-            sound = desk.session.start(PulseAudio(record=False)) if alarm_sound else None
+            sound = desk.session.start(PulseAudio(record=True)) if alarm_sound else None
             try:
                 if args.mode == "clock":
                     report(args, *measure(args, desk))

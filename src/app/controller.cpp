@@ -204,8 +204,9 @@ void Controller::Sync(Changes changes) {
     form1_->SyncParts();
     form2_->Sync(model_.Form2);
     SyncTimers();
-    // The alarm's music waits ready while a countdown runs.
-    services_->Music().SetCountdownRunning(model_.Timer2.Enabled());
+    // The alarm's music is made ready for the countdown's end.
+    services_->Music().SetCountdown(
+        model_.Timer2.Enabled() ? std::optional<int>(model_.RemainingSeconds) : std::nullopt);
     const bool toFront = model_.Form1BroughtToFront != broughtToFrontSeen_;
     broughtToFrontSeen_ = model_.Form1BroughtToFront;
     if (started_ && !closed_) form1_->SyncVisibility(toFront);

@@ -2,12 +2,17 @@
 
 #include <QAudioOutput>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <algorithm>
 #include <stdexcept>
+
+#ifdef Q_OS_LINUX
+#include <sys/stat.h>
+#endif
 
 #ifdef LUMORA_GSTREAMER
 #include <gst/audio/gstaudiobasesink.h>
@@ -147,6 +152,7 @@ void MusicPlayer::Open() {
   ++openId_;
   openDeadline_.stop();
   opening_ = false;
+  LetFileGo();  // another file is chosen
   EnsurePlayer();
   playWhenLoaded_ = false;
   mayPlayAgain_ = false;
@@ -182,7 +188,8 @@ void MusicPlayer::FinishOpening(const QString& error) {
         this,
         [this] {
           if (opening_ || Playing() || playWhenLoaded_) return;  // in use again meanwhile
-          if (countdownRunning_)
+          if (countdownRunning_) HoldFile();
+          if (countdownEnding_)
             GetReady();
           else
             Unload();
@@ -248,10 +255,11 @@ void MusicPlayer::StatusChanged(int status) {
     // The sink's last sound is still on its way to the speaker when the end is reported.
     QTimer::singleShot(kPlayOutMs, this, [this] {
       if (opening_ || Playing() || playWhenLoaded_ || ready_ != Ready::No) return;
-      if (countdownRunning_)
+      if (countdownEnding_)
         GetReady();
       else
         Unload();
+      if (!countdownRunning_) LetFileGo();
     });
   }
 }
@@ -281,13 +289,40 @@ void MusicPlayer::ReportPlayFailed(const QString& message) {
 // ---------------------------------------------------------------------------------------
 // Ready, play, rewind.
 
+QUrl MusicPlayer::Loadable() const {
+#ifdef Q_OS_LINUX
+  // The file under its name is the one held open, unless it was deleted, moved or replaced
+  // since: then the player reads the one held, through the name the system gives it.
+  if (held_) {
+    struct stat named {};
+    struct stat open {};
+    const QByteArray path = QFile::encodeName(source_.toLocalFile());
+    if (::fstat(held_->handle(), &open) == 0 &&
+        (::stat(path.constData(), &named) != 0 || named.st_dev != open.st_dev ||
+         named.st_ino != open.st_ino))
+      return QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(held_->handle()));
+  }
+#endif
+  return source_;
+}
+
+void MusicPlayer::HoldFile() {
+  if (held_ || !fileOpen_) return;
+  held_ = std::make_unique<QFile>(source_.toLocalFile());
+  if (!held_->open(QIODevice::ReadOnly)) held_.reset();  // said when it is to be played
+}
+
+void MusicPlayer::LetFileGo() {
+  held_.reset();
+}
+
 void MusicPlayer::Load() {
   EnsurePlayer();
   player_->setSource(QUrl());
   ready_ = Ready::Loading;
   readyError_.clear();
-  if (!QFileInfo(source_.toLocalFile()).isFile()) {
-    // Deleted or moved since it was chosen.
+  if (!held_ && !QFileInfo(source_.toLocalFile()).isFile()) {
+    // Deleted or moved since it was chosen, before a countdown held it.
     const QString text = FailureText(source_.toLocalFile(), QMediaPlayer::ResourceError,
                                      QStringLiteral("not found"));
     const bool zeroCame = playWhenLoaded_;
@@ -297,7 +332,7 @@ void MusicPlayer::Load() {
     if (zeroCame) ReportPlayFailed(text);
     return;
   }
-  player_->setSource(source_);
+  player_->setSource(Loadable());
   if (ready_ == Ready::Loading && player_->mediaStatus() == QMediaPlayer::LoadedMedia)
     StatusChanged(QMediaPlayer::LoadedMedia);
 }
@@ -307,14 +342,18 @@ void MusicPlayer::GetReady() {
   Load();
 }
 
-void MusicPlayer::SetCountdownRunning(bool running) {
-  if (running == countdownRunning_) return;
+void MusicPlayer::SetCountdown(std::optional<int> secondsLeft) {
+  const bool running = secondsLeft.has_value();
+  const bool ending = running && *secondsLeft >= 0 && *secondsLeft <= kReadyAheadS;
+  if (running && !countdownRunning_) HoldFile();
   countdownRunning_ = running;
-  if (running) {
+  countdownEnding_ = ending;
+  const bool busy = playWhenLoaded_ || Playing() || opening_;
+  if (ending)
     GetReady();
-  } else if (!playWhenLoaded_ && !Playing() && !opening_ && ready_ != Ready::No) {
-    Unload();  // the countdown stopped short of its zero
-  }
+  else if (!busy && ready_ != Ready::No)
+    Unload();  // not due yet (started again), or stopped short of its zero
+  if (!running && !busy) LetFileGo();
 }
 
 void MusicPlayer::StartPlaying() {
@@ -341,10 +380,11 @@ void MusicPlayer::Rewind() {
   }
   playWhenLoaded_ = false;
   if (player_) player_->stop();
-  if (countdownRunning_)
+  if (countdownEnding_)
     GetReady();
   else
     Unload();
+  if (!countdownRunning_) LetFileGo();
 }
 
 void MusicPlayer::Play() {

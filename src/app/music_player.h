@@ -4,7 +4,10 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <memory>
+#include <optional>
 
+class QFile;
 class QAudioOutput;
 class QMediaPlayer;
 
@@ -12,10 +15,10 @@ class QMediaPlayer;
 // when music is first chosen (it is heavy). Opening a file returns at once; the outcome
 // arrives as `opened` or `openFailed`, always from the event loop, never from inside Open.
 //
-// While a countdown runs, the chosen file is loaded and ready to start, so that its zero
-// only starts a player that is waiting: the music is heard at once, and a file deleted or
-// moved during the countdown still plays (it is open). Between alarms no file is loaded
-// and no audio stream is held.
+// From a countdown's start its music's file is held open, so that a file deleted or moved
+// meanwhile still plays; in its last seconds the music is loaded and waits ready, so that
+// the zero only starts a waiting player and the music is heard at once. Outside those last
+// seconds no file is loaded and no audio stream is held.
 class MusicPlayer : public QObject {
   Q_OBJECT
 
@@ -34,9 +37,11 @@ class MusicPlayer : public QObject {
   long long Position() const { return fileOpen_ ? playedMs_ : 0; }
   bool FileOpen() const { return fileOpen_; }
 
-  // Whether a countdown runs, whose end will play the music: while it does, the music is
-  // kept ready to start.
-  void SetCountdownRunning(bool running);
+  // The countdown whose end will play the music: the seconds it has left, or nothing
+  // while none runs (a count below 0 never ends).
+  void SetCountdown(std::optional<int> secondsLeft);
+  // How many seconds before a countdown's zero its music is loaded and waits ready.
+  static constexpr int kReadyAheadS = 5;
 
   // The user's words for a file the player could not take: the file named and why, from
   // the player's error and its own text (which goes to the log).
@@ -56,7 +61,10 @@ class MusicPlayer : public QObject {
   void PlayerFailed();
   void FinishOpening(const QString& error);  // empty when the file has opened
   QString ErrorText() const;
-  void Load();  // the open file loaded afresh into the player
+  void Load();            // the open file loaded afresh into the player
+  QUrl Loadable() const;  // where the player is to read the open file now
+  void HoldFile();        // the open file held open for a countdown's end
+  void LetFileGo();
   void GetReady();
   void StartPlaying();
   void Unload();  // no file loaded: no audio stream is held
@@ -76,6 +84,8 @@ class MusicPlayer : public QObject {
   bool playWhenLoaded_ = false;  // Play loaded the file and plays it once loaded
   bool mayPlayAgain_ = false;    // a play that ends before it began is tried once more
   bool countdownRunning_ = false;
+  bool countdownEnding_ = false;  // in its last seconds: the music waits ready
+  std::unique_ptr<QFile> held_;   // the music's file, open from the countdown's start
   Ready ready_ = Ready::No;
   QString readyError_;  // why the music could not be made ready
 };

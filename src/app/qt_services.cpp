@@ -73,6 +73,9 @@ void QtServices::ShowOpenDialog(std::string_view filter) {
     std::optional<std::string> path;
     if (result == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
       path = dialog->selectedFiles().constFirst().toStdString();
+    // The keyboard goes back to the clock, as after any dialog of a window (without this
+    // the window manager hands it to whatever window had it before).
+    if (dialogParent_ && dialogParent_->isVisible()) dialogParent_->activateWindow();
     emit openDialogClosed(path);
   });
   dialog->open();  // modal to the window, without an event loop of its own

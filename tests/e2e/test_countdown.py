@@ -179,6 +179,12 @@ class CountdownTest(ClockTestCase):
         assert onset is not None
         self.assertGreater(onset - start.epoch, 2.5, f'sound {onset - start.epoch:.2f} s after ">"')
         self.assertLess(onset - start.epoch, 5.0, f'sound {onset - start.epoch:.2f} s after ">"')
+        # On time: with the zero the clock shows (generous for a busy machine; the
+        # benchmark holds it to 100 ms).
+        zero = self.clock.wait_timing_event(
+            "countdown-tick", match=lambda t: t.fields["remaining"] == 0
+        )
+        self.assertLess(abs(onset - zero.epoch), 0.3, f"sound {onset - zero.epoch:+.3f} s after 0")
         # From the start of the music: its low tone first.
         rec.wait_recorded(onset + HEAD_S + 0.4)
         head = rec.pitch(onset + 0.05, onset + HEAD_S - 0.2)
@@ -233,6 +239,27 @@ class CountdownTest(ClockTestCase):
         self.assertEqual(self.clock.timing_events("countdown-tick"), [])
         self.assertTrue(self.clock.strip_hidden(self.clock.read().shot, "alarm_stop"))
         self.assertTrue(self.clock.info().viewable)
+
+    def test_music_deleted_before_the_count_says_so_at_the_zero(self) -> None:
+        music = self.music_dir / "gone.wav"
+        make_tone(music, [(HEAD_HZ, 1.0)])
+        self.enter_countdown()
+        self.clock.choose_music(music)
+        wait_until(self.start_enabled, what='">" enabled once music was chosen')
+        self.clock.fill_box("seconds", "2")
+        music.unlink()
+
+        before = self.desk.windows.of(self.clock.proc.pid)
+        self.clock.click_strip("countdown_start")
+        box = self.clock.wait_message_box(before, what="a message box about the music")
+        self.assertEqual(
+            self.clock.message_box_text(box), f"Не удаётся открыть файл «{music}»: файла нет"
+        )
+        self.desk.input.key("Return")
+        self.clock.wait_closed(box, what="the message box to close on Return")
+        # The countdown has ended as it would have: 00 00 00, and "--" to press.
+        self.clock.wait_time_face(ZERO)
+        self.assertTrue(self.clock.strip_shown(self.clock.read().shot, "alarm_stop"))
 
 
 if __name__ == "__main__":

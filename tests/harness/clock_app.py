@@ -342,14 +342,25 @@ class Clock:
 
     def fill_box(self, name: str, text: str) -> None:
         """Replace the text of a strip box by typing `text` into it, and wait
-        until it shows (typed text is dark in the pale box)."""
-        self.click_strip(name)
-        self.desk.input.key("ctrl+a")
-        self.desk.input.type_text(text)
-        wait_until(
-            lambda: self.strip_caption_darkness(self.read().shot, name) < 110,
-            what=f"{text!r} to show in the {name} box",
-        )
+        until it shows (typed text is dark in the pale box). Typing is tried
+        again while it does not show: keys pressed while the keyboard is still
+        on its way back to the clock (just after a dialog closed) reach nothing."""
+
+        def typed() -> bool:
+            self.click_strip(name)
+            self.desk.input.key("ctrl+a")
+            self.desk.input.type_text(text)
+            try:
+                wait_until(
+                    lambda: self.strip_caption_darkness(self.read().shot, name) < 110,
+                    timeout=2.0,
+                    what=f"{text!r} in the {name} box",
+                )
+                return True
+            except AssertionError:
+                return False
+
+        wait_until(typed, what=f"{text!r} to show in the {name} box")
 
     def strip_enabled(self, shot: Screenshot, name: str) -> bool:
         return self.strip_shown(shot, name) and self.strip_caption_darkness(shot, name) < 110
@@ -523,6 +534,11 @@ class Clock:
         self.desk.input.type_text(str(path))
         self.desk.input.key("Return")
         self.wait_closed(dialog, what="the file dialog to close on a typed path")
+        # The keyboard comes back to the clock (what is typed next goes to its boxes).
+        wait_until(
+            lambda: self.desk.windows.focused() == self.window(),
+            what="the clock to have the keyboard again",
+        )
 
     # -- the timing log ----------------------------------------------------
 

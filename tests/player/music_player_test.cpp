@@ -243,77 +243,107 @@ class MusicPlayerTest : public QObject {
     CHECK(PlayToTheEnd(rig, file));
   }
 
-  void musicWaitsReadyThroughACountdown_data() {
+  void musicWaitsReadyForTheZero_data() {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<int>("countdownMs");
+    QTest::addColumn<int>("waitMs");
     QTest::newRow("wav") << Path("tone.wav") << 3000;
     QTest::newRow("ogg vorbis") << Path("tone.oga") << 3000;
-    QTest::newRow("mp3, a longer countdown") << Path("ALARM.MP3") << 8000;
+    QTest::newRow("mp3, ready longer") << Path("ALARM.MP3") << 8000;
     QTest::newRow("midi") << Path("tune.mid") << 3000;
   }
 
-  // While a countdown runs, the music waits loaded: its zero only starts it, it is heard at
-  // once and in full, and nothing of it sounds before. Outside a countdown nothing is held.
-  void musicWaitsReadyThroughACountdown() {
+  // In a countdown's last seconds the music waits loaded: its zero only starts it, it is
+  // heard at once and in full, and nothing of it sounds before. Outside those seconds
+  // nothing is loaded.
+  void musicWaitsReadyForTheZero() {
     QFETCH(QString, file);
-    QFETCH(int, countdownMs);
+    QFETCH(int, waitMs);
     Rig rig;
     rig.Open(file);
     QTRY_VERIFY_WITH_TIMEOUT(rig.Player()->source().isEmpty(), kDeadlineMs);
 
     const qint64 started = Mark();
-    rig.services.Music().SetCountdownRunning(true);
+    rig.services.Music().SetCountdown(600);  // ten minutes to go: nothing loaded yet
+    QTest::qWait(300);
+    QVERIFY(rig.Player()->source().isEmpty());
+    rig.services.Music().SetCountdown(MusicPlayer::kReadyAheadS);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.Player()->source().isEmpty(), kDeadlineMs);
-    QTest::qWait(countdownMs);
+    QTest::qWait(waitMs);
 
     const qint64 zero = Mark();  // the countdown's end: rewind and play, as Timer2Timer does
     rig.services.RewindMusic();
     rig.services.PlayMusic();
-    rig.services.Music().SetCountdownRunning(false);
+    rig.services.Music().SetCountdown(std::nullopt);
     QTRY_VERIFY_WITH_TIMEOUT(link_.RecordedUntilMs() >= zero + 2000, kDeadlineMs);
     // Nothing before the zero (give or take the recording's 10 ms steps and its placing).
     QCOMPARE(link_.SoundMs(started, zero - 30), 0LL);
-    const qint64 first = link_.FirstSoundMs(zero, zero + 2000);
+    const qint64 first = link_.FirstSoundMs(zero - 30, zero + 2000);
     QVERIFY2(first >= 0, "no sound after the zero");
     // Generous for a busy machine; the benchmark holds the alarm to 100 ms.
     QVERIFY2(first - zero <= 300,
              qPrintable(QStringLiteral("the music began %1 ms after the zero").arg(first - zero)));
     // The whole second of music (a MIDI tune is shorter and quieter at its ends).
-    const qint64 heard = link_.SoundMs(zero, zero + 2000);
+    const qint64 heard = link_.SoundMs(zero - 30, zero + 2000);
     QVERIFY2(heard >= (file.endsWith(QStringLiteral(".mid")) ? 500 : 900),
              qPrintable(QStringLiteral("%1 ms of the music heard").arg(heard)));
     // Played out, it lets the file go again.
     QTRY_VERIFY_WITH_TIMEOUT(rig.Player()->source().isEmpty(), kDeadlineMs);
   }
 
-  // A countdown that stops short of its zero (another mode chosen) lets the music go.
+  // A countdown that stops short of its zero (another mode chosen), or is started again
+  // with time to go, lets the music go.
   void aCountdownCutShortHoldsNothing() {
     Rig rig;
     rig.Open(Path("tone.wav"));
-    rig.services.Music().SetCountdownRunning(true);
+    rig.services.Music().SetCountdown(2);
+    QTRY_VERIFY_WITH_TIMEOUT(!rig.Player()->source().isEmpty(), kDeadlineMs);
+    rig.services.Music().SetCountdown(90);  // ">" again, with the boxes' 90 s
+    QVERIFY(rig.Player()->source().isEmpty());
+    rig.services.Music().SetCountdown(1);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.Player()->source().isEmpty(), kDeadlineMs);
     const qint64 stopped = Mark();
-    rig.services.Music().SetCountdownRunning(false);
+    rig.services.Music().SetCountdown(std::nullopt);
     QVERIFY(rig.Player()->source().isEmpty());
     CHECK(ExpectSilenceAfter(stopped, QStringLiteral("a countdown cut short")));
     QVERIFY(rig.services.MusicFileOpen());
   }
 
-  // The music's file deleted during the countdown: it was open, and it plays.
-  void aFileDeletedDuringTheCountdownStillPlays() {
-    QVERIFY(QFile::copy(Path("tone.wav"), Path("doomed.wav")));
+  // The music's file deleted, or moved, while the countdown runs: it is held open from
+  // the countdown's start, and it plays.
+  void aFileGoneDuringTheCountdownStillPlays_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("deleted early") << QStringLiteral("delete");
+    QTest::newRow("moved early") << QStringLiteral("move");
+    QTest::newRow("deleted while ready") << QStringLiteral("delete ready");
+  }
+
+  void aFileGoneDuringTheCountdownStillPlays() {
+    QFETCH(QString, change);
+    const QString path = Path("doomed.wav");
+    QFile::remove(path);
+    QVERIFY(QFile::copy(Path("tone.wav"), path));
     Rig rig;
-    rig.Open(Path("doomed.wav"));
-    rig.services.Music().SetCountdownRunning(true);
+    rig.Open(path);
+    rig.services.Music().SetCountdown(60);
+    if (change == QLatin1String("delete ready")) {
+      rig.services.Music().SetCountdown(3);
+      QTRY_VERIFY_WITH_TIMEOUT(!rig.Player()->source().isEmpty(), kDeadlineMs);
+    }
+    if (change == QLatin1String("move")) {
+      QFile::remove(Path("elsewhere.wav"));
+      QVERIFY(QFile::rename(path, Path("elsewhere.wav")));
+    } else {
+      QVERIFY(QFile::remove(path));
+    }
+    rig.services.Music().SetCountdown(3);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.Player()->source().isEmpty(), kDeadlineMs);
     QTest::qWait(500);
-    QVERIFY(QFile::remove(Path("doomed.wav")));
     QSignalSpy failed(&rig.services.Music(), &MusicPlayer::playFailed);
     const qint64 zero = Mark();
     rig.services.RewindMusic();
     rig.services.PlayMusic();
-    rig.services.Music().SetCountdownRunning(false);
-    CHECK(ExpectSound(zero, 900, QStringLiteral("a file deleted during the countdown")));
+    rig.services.Music().SetCountdown(std::nullopt);
+    CHECK(ExpectSound(zero, 900, change));
     QCOMPARE(failed.count(), 0);
   }
 
@@ -344,12 +374,12 @@ class MusicPlayerTest : public QObject {
       QVERIFY(music_files::WriteFile(path, music_files::Garbage(16384)));
     }
     QSignalSpy failed(&rig.services.Music(), &MusicPlayer::playFailed);
-    rig.services.Music().SetCountdownRunning(true);
+    rig.services.Music().SetCountdown(2);
     QTest::qWait(1000);
     const qint64 zero = Mark();
     rig.services.RewindMusic();
     rig.services.PlayMusic();
-    rig.services.Music().SetCountdownRunning(false);
+    rig.services.Music().SetCountdown(std::nullopt);
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kDeadlineMs);
     const QString message = failed.first().first().toString();
     QVERIFY2(
