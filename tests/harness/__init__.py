@@ -7,7 +7,9 @@
   - `windows`: window queries (xdotool, xprop, xwininfo);
   - `tray`: tray hosts (trayer) and the icons in them;
   - `input`: mouse, keyboard and clipboard (xdotool, xclip);
-- `sound`: a private sound server (PulseAudio) with a null sink, recorded;
+- `bus`: a private D-Bus session bus, and questions to it (dbus-send);
+- `sound`: a private sound server (PulseAudio, or PipeWire) with a null sink,
+  recorded;
   `recording` reads that recording (when sound starts and ends, bursts, pitch);
   `tones` makes test music of any kind (ffmpeg);
 - `clock_app`, `clock_layout` and `menu`: the program itself on such a desktop:

@@ -115,7 +115,7 @@ class Clock:
     def __init__(
         self,
         desk: Desktop,
-        env_extra: Optional[Mapping[str, str]] = None,
+        env_extra: Optional[Mapping[str, Optional[str]]] = None,
         binary: Optional[Path] = None,
         wait_shown: bool = True,
         home: Optional[Path] = None,

@@ -53,6 +53,7 @@ class Session:
         self.workdir = Path()
         self.home = Path()
         self.processes = ProcessGroup(Path(), {})
+        self.parts: list[Part] = []  # those started, in order
         self._homes = 0
 
     @property
@@ -81,6 +82,7 @@ class Session:
     def __exit__(self, *exc_info: object) -> None:
         try:
             self.processes.stop_all()
+            self.parts.clear()
         finally:
             if self.keep:
                 print(f"kept {self.workdir}")
@@ -95,7 +97,12 @@ class Session:
         except BaseException:
             self.processes.stop_all()
             raise
+        self.parts.append(part)
         return part
+
+    def part(self, kind: type[P]) -> Optional[P]:
+        """The first part of kind `kind` started in this session, if any."""
+        return next((p for p in self.parts if isinstance(p, kind)), None)
 
     # -- programs ------------------------------------------------------------
 
@@ -119,7 +126,7 @@ class Session:
         self,
         path: os.PathLike | str,
         args: Sequence[str] = (),
-        env_extra: Optional[Mapping[str, str]] = None,
+        env_extra: Optional[Mapping[str, Optional[str]]] = None,
         name: Optional[str] = None,
     ) -> subprocess.Popen:
         """Start a program in this session.
@@ -128,10 +135,14 @@ class Session:
         is stopped by PID when the session closes unless it ended before (or,
         should this process be killed, it ends with the X server). HOME and
         XDG_CONFIG_HOME point at the session's home unless `env_extra` says
-        otherwise.
+        otherwise; a None in `env_extra` leaves that variable out.
         """
         env = dict(self.env)
-        env.update(env_extra or {})
+        for key, value in (env_extra or {}).items():
+            if value is None:
+                env.pop(key, None)
+            else:
+                env[key] = value
         label = name or Path(path).name
         return self.processes.start(label, [str(path), *args], env=env, dies_with_parent=False)
 
