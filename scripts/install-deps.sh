@@ -19,6 +19,11 @@ test_packages=(
   # end-to-end tests and the benchmark: a real X server, window manager, tray host
   xvfb xauth openbox trayer picom xdotool xclip x11-utils x11-apps x11-xserver-utils imagemagick
   pulseaudio pulseaudio-utils ffmpeg time procps python3 fonts-dejavu-core
+  # a private D-Bus session bus for the desktops that need one (dbus-send comes with it)
+  dbus-daemon
+  # the alarm heard through PipeWire too: its server, session manager (on the bus) and
+  # PulseAudio server
+  pipewire wireplumber pipewire-pulse
   # the tests' session manager (XSMP on libSM)
   libsm-dev libice-dev
   # the Russian locale (generated below) to test Qt's own texts in; their translations,

@@ -1,6 +1,7 @@
 """End-to-end tests of the countdown mode on a real (virtual) X desktop, with
-real sound: the program plays to a private PulseAudio null sink whose monitor
-is recorded, so the test hears the alarm it raises.
+real sound: the program plays to a private sound server's null sink whose
+monitor is recorded, so the test hears the alarm it raises. The server is
+PulseAudio, or PipeWire (with its PulseAudio server) with LUMORA_E2E_SOUND=pipewire.
 
 Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_countdown
 The program under test is $LUMORA_BIN (default <repo>/build/lumora).
@@ -23,7 +24,7 @@ from harness.clock_app import (
 from harness.testcase import ClockTestCase
 from harness.desktop import Desktop
 from harness.waiting import holds_for, wait_until
-from harness.sound import PulseAudio, SoundServer
+from harness.sound import SoundServer, from_environment
 from harness.tones import make_tone
 
 ZERO = "00:00:00"
@@ -33,6 +34,12 @@ ZERO = "00:00:00"
 HEAD_HZ, HEAD_S = 440, 1.0
 BODY_HZ, BODY_S = 1320, 4.0
 ALARM_S = HEAD_S + BODY_S
+
+# The countdown the alarm test runs: longer than the last seconds of a count in
+# which the clock gets its music ready, so that the seconds before them show that
+# a running count holds no playback stream until then.
+COUNT_S = 7
+READY_AHEAD_S = 5
 
 
 class CountdownTest(ClockTestCase):
@@ -47,7 +54,7 @@ class CountdownTest(ClockTestCase):
     @classmethod
     def setUpClass(cls) -> None:
         super().setUpClass()
-        cls.sound = cls.desk.session.start(PulseAudio())
+        cls.sound = cls.desk.session.start(from_environment())
 
         # A lower-case name: the dialog's filter names the kinds in capitals.
         cls.music_dir = cls.desk.session.workdir / "music"
@@ -109,7 +116,7 @@ class CountdownTest(ClockTestCase):
         )
 
         # Without music ">" does nothing.
-        for box, text in (("hours", "0"), ("minutes", "0"), ("seconds", "3")):
+        for box, text in (("hours", "0"), ("minutes", "0"), ("seconds", str(COUNT_S))):
             self.clock.fill_box(box, text)
         self.clock.click_strip("countdown_start")
         self.assertTrue(
@@ -121,25 +128,51 @@ class CountdownTest(ClockTestCase):
         chosen = time.time()
         self.choose_alarm_from_list()
         wait_until(self.start_enabled, what='">" enabled once music was chosen')
+        # The music was tried when chosen; then it holds no playback stream.
+        wait_until(
+            lambda: not self.sound.playback_streams(),
+            what="no playback stream held once the music was chosen",
+        )
 
         clicked = time.time()
         self.clock.click_strip("countdown_start")
         sent = time.time()
-        # 00 00 00 until the first tick, then 2, 1 and 0 a second apart; "--"
-        # comes with the 0 (and not before: it was hidden).
+        # 00 00 00 until the first tick, then the count down to 0 a second apart;
+        # "--" comes with the 0 (and not before: it was hidden). The sound
+        # server's playback streams are listed at every reading.
         dashed: list[bool] = []
+        streams: list[tuple[float, list[str]]] = []  # when listed, what
 
         def ended(rs: list[Reading]) -> bool:
             dashed.append(self.clock.strip_shown(rs[-1].shot, "alarm_stop"))
+            listed = self.sound.playback_streams()
+            streams.append((time.time(), listed))
             return dashed[-1] and rs[-1].time_face == ZERO
 
         try:
-            readings = self.clock.sample_until(ended, timeout=15)
+            readings = self.clock.sample_until(ended, timeout=COUNT_S + 12)
         except AssertionError as exc:
             self.fail(f'{exc}; "--" shown: {any(dashed)}')
         start = self.clock.wait_timing_event("countdown-start")
-        self.assertEqual(start.fields["remaining"], 3, "the count taken from the boxes 0, 0, 3")
+        self.assertEqual(
+            start.fields["remaining"], COUNT_S, f"the count taken from the boxes 0, 0, {COUNT_S}"
+        )
         self.assertGreaterEqual(start.epoch, clicked - 0.05)
+
+        # A running count holds no playback stream before its last seconds.
+        ready = self.clock.wait_timing_event(
+            "countdown-tick", match=lambda t: t.fields["remaining"] == READY_AHEAD_S
+        )
+        early_lists = [(when, listed) for when, listed in streams if when < ready.epoch]
+        self.assertGreaterEqual(
+            len(early_lists), 3, "too few listings of the streams before the last seconds"
+        )
+        held = [
+            f'{when - start.epoch:.2f} s after ">": {listed}'
+            for when, listed in early_lists
+            if listed
+        ]
+        self.assertFalse(held, f"playback streams held before the count's last {READY_AHEAD_S} s")
 
         seen = distinct(readings)
         dash_index = dashed.index(True)
@@ -152,33 +185,37 @@ class CountdownTest(ClockTestCase):
             self.assertEqual(
                 remaining, sorted(remaining, reverse=True), f"the count went up: {seen}"
             )
-            self.assertLessEqual(max(remaining), 2, f"the counts read in turn: {seen}")
+            self.assertLessEqual(max(remaining), COUNT_S - 1, f"the counts read in turn: {seen}")
         else:
             end_index = dash_index
         end = readings[end_index]
-        # No count shows before it is due: 3 - N seconds after ">".
+        # No count shows before it is due: COUNT_S - N seconds after ">".
         early = [
             f"{r.time_face} {r.after - start.epoch:.2f} s after"
             for r in readings[counted[0] if counted else end_index :]
-            if r.after - start.epoch < 3 - (face_seconds(r.time_face) or 0) - 0.1
+            if r.after - start.epoch < COUNT_S - (face_seconds(r.time_face) or 0) - 0.1
         ]
         self.assertFalse(early, 'counts shown before they were due after ">"')
         if max(widest_gap(readings), readings[0].before - sent) < 0.8:
             # Sampled densely enough to see every count: none left out, and
             # "--" with the 0.
-            self.assertEqual(seen, [ZERO, "00:00:02", "00:00:01", ZERO], "the counts read in turn")
-            self.assertLess(end.before - start.epoch, 4.6, "00:00:00 read long after it was due")
+            counts = [f"00:00:{n:02d}" for n in range(COUNT_S - 1, 0, -1)]
+            self.assertEqual(seen, [ZERO, *counts, ZERO], "the counts read in turn")
+            self.assertLess(
+                end.before - start.epoch, COUNT_S + 1.6, "00:00:00 read long after it was due"
+            )
             self.assertLess(
                 readings[dash_index].before - end.after, 0.5, '"--" came well after the 0'
             )
 
-        # The alarm is heard about 3 s after ">", and not before: choosing
+        # The alarm is heard about COUNT_S s after ">", and not before: choosing
         # the music opened it without playing it.
         wait_until(lambda: rec.first_sound(since=chosen), timeout=10, what="the alarm on the sink")
         onset = rec.first_sound(since=chosen)
         assert onset is not None
-        self.assertGreater(onset - start.epoch, 2.5, f'sound {onset - start.epoch:.2f} s after ">"')
-        self.assertLess(onset - start.epoch, 5.0, f'sound {onset - start.epoch:.2f} s after ">"')
+        after_start = f'sound {onset - start.epoch:.2f} s after ">"'
+        self.assertGreater(onset - start.epoch, COUNT_S - 0.5, after_start)
+        self.assertLess(onset - start.epoch, COUNT_S + 2.0, after_start)
         # On time: with the zero the clock shows (generous for a busy machine; the
         # benchmark holds it to 100 ms).
         zero = self.clock.wait_timing_event(
@@ -215,6 +252,15 @@ class CountdownTest(ClockTestCase):
             rec.sound_seconds(stopped + 1.5, onset + ALARM_S + 1.0), 0.0, "sound after the stop"
         )
         self.assertEqual(self.clock.read().time_face, ZERO)
+        # Silenced, the alarm lets its playback stream go until the next count.
+        wait_until(
+            lambda: not self.sound.playback_streams(),
+            what='the playback stream to go once "--" silenced the alarm',
+        )
+        self.assertTrue(
+            holds_for(lambda: not self.sound.playback_streams(), 1.0),
+            f"a playback stream came back: {self.sound.playback_streams()}",
+        )
 
     def test_a_letter_in_a_box_is_refused_with_a_message(self) -> None:
         self.enter_countdown()
