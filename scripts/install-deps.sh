@@ -21,6 +21,9 @@ test_packages=(
   pulseaudio pulseaudio-utils ffmpeg time procps python3 fonts-dejavu-core
   # a private D-Bus session bus for the desktops that need one (dbus-send comes with it)
   dbus-daemon
+  # the tray icon through StatusNotifierItem: XFCE's panel with its status tray, and its
+  # settings daemon, which the tests start themselves
+  xfce4-panel xfconf
   # the alarm heard through PipeWire too: its server, session manager (on the bus) and
   # PulseAudio server
   pipewire wireplumber pipewire-pulse

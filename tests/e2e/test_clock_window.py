@@ -336,74 +336,13 @@ class ClockWindowTest(unittest.TestCase):
         for want_above in (True, False):
             with self.subTest(above=want_above):
                 self.choose_always_on_top()
-                self.wait_state(ABOVE, want_above)
-                self.wait_state(SKIP_TASKBAR, True)
+                self.clock.wait_state(ABOVE, want_above)
+                self.clock.wait_state(SKIP_TASKBAR, True)
                 self.assertTrue(self.clock.info().viewable)
                 self.assertTrue(
                     holds_for(lambda: self.clock.geometry() == before, 0.5),
                     f"window moved from {before} to {self.clock.geometry()}",
                 )
-
-    def test_tray_icon_click_hides_and_shows_window(self) -> None:
-        pid = self.clock.proc.pid
-        icon = self.desk.tray.icon_position(pid=pid)
-        before = self.clock.geometry()
-
-        def show_again() -> None:
-            if not self.clock.info().viewable:
-                self.desk.input.click(*icon)
-                wait_until(lambda: self.clock.info().viewable, what="window shown again")
-            self.desk.input.park_pointer()
-
-        self.addCleanup(show_again)
-
-        # Hidden and shown again it keeps its place, stays off the taskbar and
-        # keeps its stacking, also when it is kept on top.
-        for above in (False, True):
-            with self.subTest(above=above):
-                if (ABOVE in self.clock.state()) != above:
-                    self.choose_always_on_top()
-                    self.wait_state(ABOVE, above)
-                    self.addCleanup(self.set_above, False)
-
-                self.desk.input.click(*icon)
-                wait_until(
-                    lambda: not self.clock.info().viewable, what="window hidden after a tray click"
-                )
-                self.assertIsNone(self.clock.proc.poll(), "the program ended instead of hiding")
-
-                self.desk.input.click(*icon)
-                wait_until(
-                    lambda: self.clock.info().viewable,
-                    what="window shown after a second tray click",
-                )
-                self.desk.input.park_pointer()
-                wait_until(self.clock.dots_painted, what="clock face painted again")
-                self.assertEqual(self.clock.geometry(), before)
-                self.wait_state(SKIP_TASKBAR, True)
-                self.wait_state(SKIP_PAGER, True)
-                self.wait_state(ABOVE, above)
-
-    def wait_state(self, atom: str, present: bool) -> None:
-        """Wait for the window's _NET_WM_STATE to have (or lack) `atom`."""
-        last: list[set[str]] = []
-
-        def matches() -> bool:
-            last[:] = [self.clock.state()]
-            return (atom in last[0]) == present
-
-        try:
-            wait_until(matches, what=f"{atom} {'set' if present else 'cleared'}")
-        except AssertionError:
-            raise self.failureException(
-                f"{atom} never {'set' if present else 'cleared'}; "
-                f"_NET_WM_STATE is {sorted(last[0]) if last else '?'}"
-            ) from None
-
-    def set_above(self, above: bool) -> None:
-        if self.clock.info().viewable and (ABOVE in self.clock.state()) != above:
-            self.choose_always_on_top()
-            self.wait_state(ABOVE, above)
 
 
 class ClockProcessTest(DesktopTestCase):

@@ -1,7 +1,7 @@
-"""End-to-end tests of how the program starts and stays reachable: its command
-line without any display, the clear refusal when there is no X display, a
-Wayland session run through Xwayland, a user's own Qt platform, and a window
-that cannot be lost by minimising it on a desktop without a tray.
+"""End-to-end tests of how the program starts: its command line without any
+display, the clear refusal when there is no X display, a Wayland session run
+through Xwayland, and a user's own Qt platform. (A window that cannot be lost
+on a desktop without a tray: test_tray; a real Wayland compositor: test_wayland.)
 
 Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_command_line
 """
@@ -12,8 +12,8 @@ import os
 import subprocess
 import unittest
 
-from harness.clock_app import TITLE, lumora_bin
-from harness.waiting import holds_for, wait_until
+from harness.clock_app import lumora_bin
+from harness.waiting import holds_for
 from harness.testcase import DesktopTestCase
 
 RUN_TIMEOUT = 30.0
@@ -98,21 +98,6 @@ class DesktopStartTest(DesktopTestCase):
             env_extra={"WAYLAND_DISPLAY": "wayland-97", "XDG_SESSION_TYPE": "wayland"}
         )
         self.assertTrue(clock.info().viewable)
-
-    def test_minimising_without_a_tray_is_undone(self) -> None:
-        clock = self.start_clock()
-        wid = clock.window()
-        self.desk.input.xdotool("windowminimize", wid)
-        # The window manager iconifies it; the clock maps it again at once.
-        wait_until(
-            lambda: self.desk.windows.info(clock.window()).viewable
-            and "_NET_WM_STATE_HIDDEN" not in clock.state(),
-            what="the minimised clock to be shown again",
-        )
-        self.assertTrue(
-            holds_for(lambda: self.desk.windows.info(clock.window()).viewable, 1.5),
-            f"the {TITLE!r} window did not stay shown",
-        )
 
 
 if __name__ == "__main__":

@@ -5,7 +5,8 @@
     (Xvfb, openbox, a compositing manager), every process stopped by its PID;
   - `screen`: screenshots and the root window's colour;
   - `windows`: window queries (xdotool, xprop, xwininfo);
-  - `tray`: tray hosts (trayer) and the icons in them;
+  - `tray`: tray hosts (trayer's XEmbed tray, xfce4-panel's StatusNotifierItem
+    host), the icons in them and their menus;
   - `input`: mouse, keyboard and clipboard (xdotool, xclip);
 - `bus`: a private D-Bus session bus, and questions to it (dbus-send);
 - `sound`: a private sound server (PulseAudio, or PipeWire) with a null sink,

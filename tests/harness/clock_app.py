@@ -136,7 +136,7 @@ class Clock:
         self.desk = desk
         self.home = home or desk.session.fresh_home()
         self.scale = scale
-        env = desk.session.home_env(self.home)
+        env: dict[str, Optional[str]] = dict(desk.session.home_env(self.home))
         env.update(env_extra or {})
         self.wid = 0
         self.proc = desk.session.start_program(binary, env_extra=env)
@@ -379,33 +379,52 @@ class Clock:
         """A point on a cell that is lit whatever the time face shows."""
         return self.to_screen(self.layout.time_face.cell_centre(3, min(layout.ALWAYS_LIT)))
 
-    def open_menu(self) -> set[int]:
-        """Right-click a cell and wait for the popup menu; the program's
-        popups from before are returned."""
-        pid = self.proc.pid
-        before = self.desk.windows.popups(pid)
-        self.desk.input.click(*self.menu_point(), button=3)
-        wait_until(
-            lambda: len(self.desk.windows.popups(pid) - before) == 1,
-            what="the context menu to open after a right click on a cell",
-        )
-        return before
-
     def choose(self, *captions: str) -> None:
         """Open the popup menu and choose the item `captions[-1]`, in the
         submenus named by the captions before it: choose("Настройки",
         "Масштаб", " +"). The keys come from the menu's table (menu.py)."""
-        path = keys_to(MENU, captions)
         pid = self.proc.pid
-        before = self.open_menu()
+        self.choose_in(
+            lambda: self.desk.input.click(*self.menu_point(), button=3),
+            lambda: self.desk.windows.popups(pid),
+            *captions,
+        )
+
+    def choose_in(
+        self, open_menu: Callable[[], object], menus: Callable[[], set[int]], *captions: str
+    ) -> None:
+        """Choose an item as `choose` does, from the popup menu that
+        `open_menu` opens (a click somewhere), its menus and submenus being
+        the new windows among `menus()`: the clock's own, or those a tray host
+        draws for it."""
+        path = keys_to(MENU, captions)
+        before = menus()
+        open_menu()
+        wait_until(lambda: len(menus() - before) == 1, what=f"the menu to open for {captions}")
         for level, keys in enumerate(path):
             self.desk.input.key(*keys)
             if level + 1 < len(path):
                 wait_until(
-                    lambda: len(self.desk.windows.popups(pid) - before) == level + 2,
+                    lambda: len(menus() - before) == level + 2,
                     what=f"submenu {level + 1} to open",
                 )
-        wait_until(lambda: not (self.desk.windows.popups(pid) - before), what="the menus to close")
+        wait_until(lambda: not (menus() - before), what="the menus to close")
+
+    def wait_state(self, atom: str, present: bool) -> None:
+        """Wait for the main window's _NET_WM_STATE to have (or lack) `atom`."""
+        last: list[set[str]] = []
+
+        def matches() -> bool:
+            last[:] = [self.state()]
+            return (atom in last[0]) == present
+
+        try:
+            wait_until(matches, what=f"{atom} {'set' if present else 'cleared'}")
+        except AssertionError:
+            raise AssertionError(
+                f"{atom} never {'set' if present else 'cleared'}; "
+                f"_NET_WM_STATE is {sorted(last[0]) if last else '?'}"
+            ) from None
 
     # -- windows besides the main one ------------------------------------
 

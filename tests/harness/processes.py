@@ -176,3 +176,25 @@ def output_of(proc: subprocess.Popen, limit: int = 4000) -> str:
         if text.strip():
             parts.append(f"--- {label} ---\n{text[-limit:]}")
     return "\n".join(parts) or "(no output)"
+
+
+def descendants(pid: int) -> set[int]:
+    """`pid` and every process below it (from /proc), for programs that run
+    parts of themselves in helper processes."""
+    parents: dict[int, int] = {}
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            stat = (entry / "stat").read_text()
+        except OSError:
+            continue  # ended meanwhile
+        # "pid (comm) state ppid ...": comm may hold spaces and parentheses.
+        parents[int(entry.name)] = int(stat.rsplit(")", 1)[1].split()[1])
+    found = {pid}
+    grew = True
+    while grew:
+        below = {child for child, parent in parents.items() if parent in found}
+        grew = not below <= found
+        found |= below
+    return found

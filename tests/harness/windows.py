@@ -165,6 +165,29 @@ class Windows:
         )
         return {int(tok) for tok in out.split()}
 
+    def window_types(self, wid: int) -> set[str]:
+        """The window's _NET_WM_WINDOW_TYPE atoms."""
+        out = self._out("xprop", "-id", str(wid), "_NET_WM_WINDOW_TYPE", check=False)
+        if "=" not in out:
+            return set()
+        return {tok.strip() for tok in out.split("=", 1)[1].split(",") if tok.strip()}
+
+    def popup_menus(self, pids: Iterable[int]) -> set[int]:
+        """Open popup menus (and submenus) of any of the processes `pids`: their
+        popups on the screen but tooltips (Qt 6 types its menus as normal
+        windows, GTK as menus; both type their tooltips, and GTK keeps a window
+        off the screen for the keyboard and pointer while a menu is open)."""
+
+        def menu(wid: int) -> bool:
+            info = self.info(wid)
+            return (
+                info.x + info.width > 0
+                and info.y + info.height > 0
+                and "_NET_WM_WINDOW_TYPE_TOOLTIP" not in self.window_types(wid)
+            )
+
+        return {wid for pid in pids for wid in self.popups(pid) if menu(wid)}
+
     def of(self, pid: int) -> set[int]:
         """Viewable windows of process `pid` at any depth: its managed windows
         (dialogs, message boxes) as well as its popups."""
