@@ -24,6 +24,9 @@ test_packages=(
   # the tray icon through StatusNotifierItem: XFCE's panel with its status tray, and its
   # settings daemon, which the tests start themselves
   xfce4-panel xfconf
+  # the clock in a Wayland session: weston (its X11 backend, weston-screenshooter) and
+  # Xwayland, which weston needs but does not bring; Qt's Wayland platform for the native run
+  weston xwayland qt6-wayland
   # the alarm heard through PipeWire too: its server, session manager (on the bus) and
   # PulseAudio server
   pipewire wireplumber pipewire-pulse

@@ -8,6 +8,8 @@
   - `tray`: tray hosts (trayer's XEmbed tray, xfce4-panel's StatusNotifierItem
     host), the icons in them and their menus;
   - `input`: mouse, keyboard and clipboard (xdotool, xclip);
+- `wayland`: a Wayland desktop instead: weston with Xwayland nested in an Xvfb,
+  its screenshots, and where the clock's face is in them;
 - `bus`: a private D-Bus session bus, and questions to it (dbus-send);
 - `sound`: a private sound server (PulseAudio, or PipeWire) with a null sink,
   recorded;

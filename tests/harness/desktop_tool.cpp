@@ -1,11 +1,16 @@
-// Two things the test desktop needs that no Debian tool does, on $DISPLAY:
+// Three things the test desktop needs that no Debian tool does, on $DISPLAY:
 //   desktop_tool root RRGGBB   paints the root window one solid colour the way desktop
 //                              setters do: as a background picture kept after this program
 //                              ends, announced in _XROOTPMAP_ID and _XSETROOT_ID, so that a
 //                              compositing manager (which draws the desktop itself from
 //                              that picture) shows it too;
 //   desktop_tool compositing   exits 0 when a compositing manager owns the screen's
-//                              _NET_WM_CM_S0 selection, 1 when none does.
+//                              _NET_WM_CM_S0 selection, 1 when none does;
+//   desktop_tool shape WINDOW  prints the rectangles of the window's bounding shape (X
+//                              SHAPE extension), "x y width height" a line, in the
+//                              window's coordinates (xwininfo -shape gives only their
+//                              extents).
+#include <xcb/shape.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -65,13 +70,30 @@ int PaintRoot(xcb_connection_t* c, const char* hex) {
   return 0;
 }
 
+int PrintShape(xcb_connection_t* c, const char* window) {
+  const auto wid = static_cast<xcb_window_t>(std::strtoul(window, nullptr, 0));
+  xcb_shape_get_rectangles_reply_t* r = xcb_shape_get_rectangles_reply(
+      c, xcb_shape_get_rectangles(c, wid, XCB_SHAPE_SK_BOUNDING), nullptr);
+  if (!r) {
+    std::fprintf(stderr, "no such window: %s\n", window);
+    return 1;
+  }
+  const xcb_rectangle_t* rects = xcb_shape_get_rectangles_rectangles(r);
+  const int count = xcb_shape_get_rectangles_rectangles_length(r);
+  for (int i = 0; i < count; ++i)
+    std::printf("%d %d %d %d\n", rects[i].x, rects[i].y, rects[i].width, rects[i].height);
+  std::free(r);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   const bool root = argc == 3 && std::strcmp(argv[1], "root") == 0;
   const bool compositing = argc == 2 && std::strcmp(argv[1], "compositing") == 0;
-  if (!root && !compositing) {
-    std::fprintf(stderr, "usage: %s root RRGGBB | compositing\n", argv[0]);
+  const bool shape = argc == 3 && std::strcmp(argv[1], "shape") == 0;
+  if (!root && !compositing && !shape) {
+    std::fprintf(stderr, "usage: %s root RRGGBB | compositing | shape WINDOW\n", argv[0]);
     return 2;
   }
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -79,7 +101,7 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "cannot open the display\n");
     return 1;
   }
-  const int code = root ? PaintRoot(c, argv[2]) : Compositing(c);
+  const int code = root ? PaintRoot(c, argv[2]) : shape ? PrintShape(c, argv[2]) : Compositing(c);
   xcb_disconnect(c);
   return code;
 }

@@ -13,12 +13,18 @@ _CLICK_SPACING = 0.6
 
 
 class Input:
-    """xdotool on a session's X display."""
+    """xdotool on a session's X display, or on `display` (the X server a
+    nested compositor runs in, whose input it takes as a seat's)."""
 
-    def __init__(self, session: Session, size: tuple[int, int]) -> None:
+    def __init__(self, session: Session, size: tuple[int, int], display: str = "") -> None:
         self.session = session
         self.size = size  # the screen's, for park_pointer
+        self.display = display
         self._last_click = 0.0
+
+    def _run(self, *argv: str) -> str:
+        env = {"DISPLAY": self.display} if self.display else None
+        return self.session.processes.run(argv, env_extra=env).stdout
 
     def _space_clicks(self) -> None:
         gap = time.monotonic() - self._last_click
@@ -26,7 +32,7 @@ class Input:
             time.sleep(_CLICK_SPACING - gap)
 
     def xdotool(self, *args: object) -> None:
-        self.session.run("xdotool", *map(str, args))
+        self._run("xdotool", *map(str, args))
 
     def mouse_move(self, x: int, y: int) -> None:
         self.xdotool("mousemove", x, y)
@@ -76,7 +82,7 @@ class Input:
         self.xdotool("windowmove", wid, x, y)
 
     def pointer(self) -> tuple[int, int]:
-        out = self.session.run("xdotool", "getmouselocation")
+        out = self._run("xdotool", "getmouselocation")
         m = re.search(r"x:(-?\d+) y:(-?\d+)", out)
         if not m:
             raise ValueError(f"unexpected getmouselocation output: {out!r}")

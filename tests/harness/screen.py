@@ -58,6 +58,27 @@ class Screenshot:
             raise ValueError("truncated PPM")
         return cls(width, height, raster)
 
+    @classmethod
+    def painted(
+        cls,
+        size: tuple[int, int],
+        background: tuple[int, int, int],
+        rects: Sequence[tuple[int, int, int, int]],
+        colour: tuple[int, int, int],
+    ) -> "Screenshot":
+        """A picture of `rects` (x, y, width, height) in `colour` on
+        `background`: a window's shape read as the screen would show it."""
+        width, height = size
+        data = bytearray(bytes(background) * (width * height))
+        for x, y, w, h in rects:
+            x0, x1 = max(0, x), min(width, x + w)
+            for row in range(max(0, y), min(height, y + h)):
+                if x0 < x1:
+                    data[3 * (row * width + x0) : 3 * (row * width + x1)] = bytes(colour) * (
+                        x1 - x0
+                    )
+        return cls(width, height, bytes(data))
+
     def pixel(self, x: int, y: int) -> tuple[int, int, int]:
         if not (0 <= x < self.width and 0 <= y < self.height):
             raise IndexError(f"pixel ({x}, {y}) outside {self.width}x{self.height}")

@@ -8,7 +8,7 @@ import re
 from dataclasses import dataclass
 from typing import Iterable, Optional
 
-from .session import Session
+from .session import Session, needed_desktop_tool
 from .waiting import wait_until
 
 
@@ -187,6 +187,16 @@ class Windows:
             )
 
         return {wid for pid in pids for wid in self.popups(pid) if menu(wid)}
+
+    def shape(self, wid: int) -> list[tuple[int, int, int, int]]:
+        """The rectangles (x, y, width, height) of a window's bounding shape,
+        in its own coordinates (the whole window when it has no shape)."""
+        out = self._out(str(needed_desktop_tool()), "shape", str(wid))
+        rects = []
+        for line in out.splitlines():
+            x, y, w, h = (int(v) for v in line.split())
+            rects.append((x, y, w, h))
+        return rects
 
     def of(self, pid: int) -> set[int]:
         """Viewable windows of process `pid` at any depth: its managed windows
