@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/platform.h"
 #include "appearance/colour_window.h"
 #include "display/layout.h"
 #include "display/window_placement.h"
@@ -82,7 +83,10 @@ void Controller::Connect() {
   connect(form1_.get(), &TForm1::stripEdited, this,
           [&m](std::size_t i, const QString& text) { m.Strip()[i]->Text = text.toStdString(); });
   // The model follows the window's place, so a tick during a drag leaves it where it is.
+  // Where the window system keeps places to itself (Wayland), what Qt says is no place,
+  // and the stored one stays.
   connect(form1_.get(), &TForm1::placeChanged, this, [&m](QPoint p) {
+    if (!WindowPlacesKnown()) return;
     m.Left = p.x();
     m.Top = p.y();
   });
@@ -95,6 +99,7 @@ void Controller::Connect() {
   connect(form2_.get(), &TForm2::swatchClicked, this,
           [this, &m](const ColourSwatch* swatch) { Run([&] { ColourSwatchClick(m, *swatch); }); });
   connect(form2_.get(), &TForm2::placeChanged, this, [&m](QPoint p) {
+    if (!WindowPlacesKnown()) return;
     m.Form2.Left = p.x();
     m.Form2.Top = p.y();
   });
