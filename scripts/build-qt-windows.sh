@@ -50,16 +50,16 @@ fetch_source() {
   touch "$cache/src/$dir.unpacked"
 }
 
-# Configures (once), builds and installs one module; Ninja resumes a build cut off.
+# Configures, builds and installs one module; Ninja resumes a build cut off (configuring an
+# existing build tree again only takes in what changed).
 build_module() {
   local module=$1
   shift
   [ -f "$(done_stamp "$module")" ] && return 0
   local build=$cache/build-$module
-  if [ ! -f "$build/build.ninja" ]; then
-    rm -rf "$build"
-    cmake -S "$cache/src/$module" -B "$build" -G Ninja "$@"
-  fi
+  [ -f "$build/build.ninja" ] || rm -rf "$build"
+  cmake -S "$cache/src/$module" -B "$build" -G Ninja "$@" >"$cache/configure-$module.log" ||
+    { cat "$cache/configure-$module.log" >&2; return 1; }
   nice -n 10 cmake --build "$build" --parallel "$jobs"
   cmake --install "$build"
   touch "$(done_stamp "$module")"
@@ -81,7 +81,9 @@ build_module qtbase \
   -DFEATURE_concurrent=OFF -DFEATURE_vulkan=OFF \
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF \
   -DFEATURE_system_jpeg=OFF -DFEATURE_system_harfbuzz=OFF -DFEATURE_system_freetype=OFF \
-  -DFEATURE_openssl=OFF
+  -DFEATURE_openssl=OFF \
+  `# Debian's source leaves out Wacom's wintab.h, which pen tablets need on Windows.` \
+  -DFEATURE_tabletevent=OFF
 
 build_module qtmultimedia \
   -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \

@@ -55,9 +55,11 @@ const QPixmap& CellPainter::PixmapFor(int swatch, QSize deviceSize, qreal ratio)
   return *pixmaps_.insert(key, pixmap);
 }
 
-void CellPainter::Paint(QPainter& painter, std::span<const Cell> cells, const QRegion& dirty) {
+void CellPainter::Paint(QPainter& painter, std::span<const Cell> cells, const QRegion& dirty,
+                        Cells which) {
   const qreal ratio = painter.device()->devicePixelRatioF();
   for (const Cell& c : cells) {
+    if (which == Cells::Lit && !c.Visible) continue;
     const QRect seen = ToQRect(SeenPartOf(c));
     if (seen.isEmpty() || !dirty.intersects(seen)) continue;
     const QSize device(static_cast<int>(std::lround(c.Width * ratio)),

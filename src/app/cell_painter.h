@@ -20,9 +20,11 @@ class CellPainter {
   using PictureSource = QImage (*)(int swatch);
   explicit CellPainter(PictureSource source) : source_(source) {}
 
-  // Draws the cells that meet `dirty`, lit or not (the window's shape hides the dark
-  // ones). A cell with no area is drawn as nothing.
-  void Paint(QPainter& painter, std::span<const Cell> cells, const QRegion& dirty);
+  // Which cells Paint draws: all of them (the window's shape hides the dark ones), or only
+  // the lit ones.
+  enum class Cells { All, Lit };
+  // Draws the cells that meet `dirty`. A cell with no area is drawn as nothing.
+  void Paint(QPainter& painter, std::span<const Cell> cells, const QRegion& dirty, Cells which);
 
  private:
   struct Key {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/platform.h"
 #include "appearance/colour_window.h"
 #include "display/layout.h"
 #include "display/window_placement.h"
@@ -42,7 +43,9 @@ Controller::Controller() : model_(DefaultMainWindow()) {
   // Counting ticks keep a 1000 ms rhythm from their start; the clock tick is re-armed
   // after each tick for just after the next wall-clock second.
   for (QTimer& t : timers_) t.setTimerType(Qt::PreciseTimer);
-  Connect();
+  ConnectTimers();
+  ConnectWindows();
+  ConnectPlatform();
 
   Run(FormCreate);
   if (const std::optional<std::string> problem = services_->SettingsProblem())
@@ -61,9 +64,7 @@ void Controller::Start() {
   tray_->show();
 }
 
-void Controller::Connect() {
-  MainWindowModel& m = model_;
-  Services& s = *services_;
+void Controller::ConnectTimers() {
   connect(&timers_[0], &QTimer::timeout, this, [this] {
     Run(Timer1Timer);
     timing_.Count("stopwatch-tick", model_.ElapsedSeconds, model_.RemainingSeconds);
@@ -73,58 +74,67 @@ void Controller::Connect() {
     timing_.Count("countdown-tick", model_.ElapsedSeconds, model_.RemainingSeconds);
   });
   connect(&timers_[2], &QTimer::timeout, this, &Controller::ClockTick);
+}
 
-  // The main window.
+void Controller::ConnectWindows() {
+  MainWindowModel& m = model_;
+  Services& s = *services_;
   connect(form1_.get(), &TForm1::menuChosen, this,
           [this, &m, &s](const MenuItem* item) { Run([&] { ChooseMenuItem(m, s, *item); }); });
   connect(form1_.get(), &TForm1::stripClicked, this,
           [this, &m, &s](std::size_t i) { Run([&] { StripClick(m, s, i); }); });
   connect(form1_.get(), &TForm1::stripEdited, this,
           [&m](std::size_t i, const QString& text) { m.Strip()[i]->Text = text.toStdString(); });
-  // The model follows the window's place, so a tick during a drag leaves it where it is.
+  // The model follows the windows' places, so a tick during a drag leaves them where they
+  // are. Where the window system keeps places to itself (Wayland), what Qt says is no
+  // place, and the stored one stays.
   connect(form1_.get(), &TForm1::placeChanged, this, [&m](QPoint p) {
+    if (!WindowPlacesKnown()) return;
     m.Left = p.x();
     m.Top = p.y();
   });
-  connect(form1_.get(), &FramelessWindow::moved, this,
-          [this, &m] { Run([&] { Form1Dragged(m); }); });
-  connect(form1_.get(), &TForm1::closeRequested, this, &Controller::Close);
-  connect(form1_.get(), &TForm1::minimized, this, [this] { Run(ApplicationMinimize); });
-
-  // The colour settings window.
-  connect(form2_.get(), &TForm2::swatchClicked, this,
-          [this, &m](const ColourSwatch* swatch) { Run([&] { ColourSwatchClick(m, *swatch); }); });
   connect(form2_.get(), &TForm2::placeChanged, this, [&m](QPoint p) {
+    if (!WindowPlacesKnown()) return;
     m.Form2.Left = p.x();
     m.Form2.Top = p.y();
   });
+  connect(form1_.get(), &FramelessWindow::moved, this,
+          [this, &m] { Run([&] { Form1Dragged(m); }); });
   connect(form2_.get(), &FramelessWindow::moved, this,
           [this, &m] { Run([&] { Form2Dragged(m); }); });
+  connect(form1_.get(), &TForm1::closeRequested, this, &Controller::Close);
+  connect(form1_.get(), &TForm1::minimized, this, [this] { Run(ApplicationMinimize); });
+  connect(form2_.get(), &TForm2::swatchClicked, this,
+          [this, &m](const ColourSwatch* swatch) { Run([&] { ColourSwatchClick(m, *swatch); }); });
   connect(form2_.get(), &TForm2::closed, this, [this, &m] { Run([&] { ColourFormClose(m); }); });
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    if (r == QSystemTrayIcon::Trigger) Run(CoolTrayIcon1Click);
+  });
+}
 
-  // The platform's answers.
+void Controller::ConnectPlatform() {
+  MainWindowModel& m = model_;
+  Services& s = *services_;
+  const auto failed = [this](void (*handler)(MainWindowModel&, const std::string&)) {
+    return [this, handler](const QString& message) {
+      Run([&] { handler(model_, message.toStdString()); });
+    };
+  };
   connect(services_.get(), &QtServices::closeAsked, this, &Controller::Close);
   connect(services_.get(), &QtServices::openDialogClosed, this,
           [this, &m, &s](const std::optional<std::string>& path) {
             Run([&] { OpenDialog1Closed(m, s, path); });
           });
   connect(&services_->Music(), &MusicPlayer::opened, this, [this] { Run(MediaPlayer1Opened); });
-  connect(&services_->Music(), &MusicPlayer::openFailed, this, [this, &m](const QString& message) {
-    Run([&] { MediaPlayer1OpenFailed(m, message.toStdString()); });
-  });
+  connect(&services_->Music(), &MusicPlayer::openFailed, this, failed(MediaPlayer1OpenFailed));
+  connect(&services_->Music(), &MusicPlayer::playFailed, this, failed(MediaPlayer1PlayFailed));
+
   // The system's requests to end: the settings are written first, whatever else happens.
   connect(&endSignals_, &EndSignals::received, this, &Controller::End);
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &Controller::SaveForSession);
   connect(qGuiApp, &QGuiApplication::saveStateRequest, this, &Controller::SaveForSession);
   // Anything else that ends the event loop (a session manager's "die") still saves.
   connect(qApp, &QCoreApplication::aboutToQuit, this, &Controller::SaveForSession);
-
-  connect(&services_->Music(), &MusicPlayer::playFailed, this, [this, &m](const QString& message) {
-    Run([&] { MediaPlayer1PlayFailed(m, message.toStdString()); });
-  });
-  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-    if (r == QSystemTrayIcon::Trigger) Run(CoolTrayIcon1Click);
-  });
 }
 
 void Controller::KeepOnAScreen() {

@@ -56,7 +56,11 @@ class Controller : public QObject {
   void AnotherStart();
 
  private:
-  void Connect();
+  // What happens in the model when a timer fires, the user does something in a window, or
+  // the platform answers or asks the program to end.
+  void ConnectTimers();
+  void ConnectWindows();
+  void ConnectPlatform();
   void Finish();  // the windows go and the event loop ends
   // A place read from the settings that is off every screen is brought onto the nearest.
   void KeepOnAScreen();

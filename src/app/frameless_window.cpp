@@ -20,8 +20,11 @@ QRegion UnionOf(std::span<const QRect> rects) {
 
 }  // namespace
 
-FramelessWindow::FramelessWindow(QWidget* parent) : QWidget(parent) {
+FramelessWindow::FramelessWindow(QWidget* parent)
+    : QWidget(parent), paintsShape_(ShapesArePainted()) {
   setWindowFlag(Qt::FramelessWindowHint);
+  // Where the screen shows a window whole, what is not painted must be see-through.
+  if (paintsShape_) setAttribute(Qt::WA_TranslucentBackground);
   systemMoveWatch_.setInterval(30);
   connect(&systemMoveWatch_, &QTimer::timeout, this, &FramelessWindow::WatchSystemMove);
 }
@@ -34,7 +37,7 @@ void FramelessWindow::SetShape(std::span<const QRect> visible) {
       shapedWindow_ == winId() ? std::move(shape_) : std::vector<QRect>{};
   shape_.assign(visible.begin(), visible.end());
   shapedWindow_ = winId();
-  if (ChangeShape(this, before, shape_)) return;
+  if (ChangeShape(this, before, shape_, paintsShape_)) return;
   // Through Qt's mask. Qt sends it with the next frame; a shape that only shrinks (a
   // digit that only darkens cells) has none, so it goes out now.
   setMask(UnionOf(shape_) & rect());
@@ -42,7 +45,8 @@ void FramelessWindow::SetShape(std::span<const QRect> visible) {
 }
 
 void FramelessWindow::LetWindowSystemRepaint() {
-  windowSystemRepaints_ = true;
+  // A window that paints its shape repaints what changes itself.
+  windowSystemRepaints_ = !paintsShape_;
 }
 
 void FramelessWindow::KeepCopyOnWindowSystem() {

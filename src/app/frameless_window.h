@@ -34,6 +34,10 @@ class FramelessWindow : public QWidget {
   // Press-then-move on `control` drags the window; press and release stays a click.
   void AddHandle(QWidget* control);
   void SetStaysOnTop(bool above);
+  // Whether the window paints only what is seen of it on a see-through background, where
+  // the screen shows windows whole whatever their shape (under Wayland): then a part that
+  // comes or goes must be painted anew, not only given to the shape.
+  bool PaintsShape() const { return paintsShape_; }
   // Puts the window's top left corner at `topLeft` on the screen. The first time it is asked
   // for whatever Qt reports so far: a window not yet shown says (0,0), and a place of (0,0)
   // would otherwise be left to the window manager.
@@ -61,6 +65,7 @@ class FramelessWindow : public QWidget {
   void WatchSystemMove();
   void KeepCopyOnWindowSystem();  // after the window has painted
 
+  const bool paintsShape_;
   std::vector<QRect> shape_;  // the shape last given
   WId shapedWindow_ = 0;      // the native window the shape was given to
   bool windowSystemRepaints_ = false;

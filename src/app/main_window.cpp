@@ -31,7 +31,7 @@ QString Text(std::string_view s) {
 
 TForm1::TForm1(const MainWindowModel& model) : model_(model), cellPainter_(SwatchImage) {
   setWindowTitle(QStringLiteral("Lumora v3"));
-  setAttribute(Qt::WA_OpaquePaintEvent);
+  if (!PaintsShape()) setAttribute(Qt::WA_OpaquePaintEvent);  // every cell covers its own
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,
           [this](QPoint pos) { popupMenu1_->popup(mapToGlobal(pos)); });
@@ -155,6 +155,7 @@ void TForm1::changeEvent(QEvent* event) {
 // The model to the screen.
 
 void TForm1::SyncShape() {
+  if (PaintsShape()) SyncCells();  // a cell lit or darkened is painted anew
   const WindowShape shape = ShapeOf(model_);
   std::array<QRect, kShapeSlots> rects;
   std::transform(shape.begin(), shape.end(), rects.begin(), ToQRect);
@@ -186,8 +187,9 @@ void TForm1::SyncCells() {
     const Cell& now = model_.Image(n);
     Cell& shown = drawnCells_[static_cast<std::size_t>(n - 1)];
     if (now.Left == shown.Left && now.Top == shown.Top && now.Width == shown.Width &&
-        now.Height == shown.Height && now.picture == shown.picture)
-      continue;  // lit or dark, it is drawn as it was
+        now.Height == shown.Height && now.picture == shown.picture &&
+        (now.Visible == shown.Visible || !PaintsShape()))
+      continue;  // drawn as it was (lit or dark alike, where the shape shows the lit ones)
     update(ToQRect(SeenPartOf(shown)));
     update(ToQRect(SeenPartOf(now)));
     PictureChanged();
@@ -234,6 +236,12 @@ void TForm1::SyncMenu() {
 
 void TForm1::paintEvent(QPaintEvent* event) {
   QPainter p(this);
-  cellPainter_.Paint(p, std::span<const Cell>(model_.cells).first(kFaceCells), event->region());
+  if (PaintsShape()) {
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(event->rect(), Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+  cellPainter_.Paint(p, std::span<const Cell>(model_.cells).first(kFaceCells), event->region(),
+                     PaintsShape() ? CellPainter::Cells::Lit : CellPainter::Cells::All);
   timing_.Painted();
 }

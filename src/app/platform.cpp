@@ -37,6 +37,25 @@ void FailStartCleanly(QtMsgType type, const QMessageLogContext& context, const Q
 
 }  // namespace
 
+namespace {
+
+bool OnWayland() {
+  return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+bool OnXwayland();  // by platform, below
+
+}  // namespace
+
+bool ShapesArePainted() {
+  static const bool painted = OnWayland() || OnXwayland();
+  return painted;
+}
+
+bool WindowPlacesKnown() {
+  return !OnWayland();
+}
+
 PlatformStartGuard::PlatformStartGuard() {
   previousHandler = qInstallMessageHandler(FailStartCleanly);
 }
@@ -56,6 +75,12 @@ PlatformStartGuard::~PlatformStartGuard() {
 #if defined(Q_OS_WIN)
 // --------------------------------------------------------------------------- Windows
 #include <windows.h>
+
+namespace {
+bool OnXwayland() {
+  return false;
+}
+}  // namespace
 
 std::optional<std::string> ChooseDisplay() {
   return std::nullopt;
@@ -86,7 +111,7 @@ bool LeftButtonHeld() {
 
 void CancelSystemMove(QWidget*) {}  // the system's move ends with the button
 
-bool ChangeShape(QWidget*, std::span<const QRect>, std::span<const QRect>) {
+bool ChangeShape(QWidget*, std::span<const QRect>, std::span<const QRect>, bool) {
   return false;
 }
 bool SetBackgroundPicture(QWidget*, const QImage&) {
@@ -155,6 +180,15 @@ NativeWindow& Native(xcb_connection_t* c, xcb_window_t win) {
   return it->second;
 }
 
+// An X server that is Xwayland, under a Wayland compositor, has this extension.
+bool HasXwaylandExtension(xcb_connection_t* c) {
+  constexpr char kName[] = "XWAYLAND";
+  Reply<xcb_query_extension_reply_t> reply(
+      xcb_query_extension_reply(c, xcb_query_extension(c, sizeof kName - 1, kName), nullptr),
+      &std::free);
+  return reply && reply->present;
+}
+
 bool HasShapeExtension(xcb_connection_t* c) {
   static const bool has = [c] {
     const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
@@ -184,9 +218,9 @@ std::vector<xcb_rectangle_t> DevicePixels(std::span<const QRect> rects, qreal ra
   return out;
 }
 
-void SendShape(xcb_connection_t* c, xcb_window_t win, xcb_shape_op_t op,
+void SendShape(xcb_connection_t* c, xcb_window_t win, xcb_shape_sk_t kind, xcb_shape_op_t op,
                const std::vector<xcb_rectangle_t>& rects) {
-  xcb_shape_rectangles(c, op, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, win, 0, 0,
+  xcb_shape_rectangles(c, op, kind, XCB_CLIP_ORDERING_UNSORTED, win, 0, 0,
                        static_cast<uint32_t>(rects.size()), rects.data());
 }
 
@@ -204,6 +238,14 @@ void SendToWindowManager(xcb_connection_t* c, QWidget* window, const char* type,
                  XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                  reinterpret_cast<const char*>(&event));
   xcb_flush(c);
+}
+
+bool OnXwayland() {
+  xcb_connection_t* c = Connection();
+  if (!c) return false;
+  // Xwayland from 23.1 says so; an older one is known by the Wayland session around it.
+  return HasXwaylandExtension(c) || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+         qgetenv("XDG_SESSION_TYPE") == "wayland";
 }
 
 }  // namespace
@@ -253,13 +295,18 @@ void FlushWindowSystem() {
   if (xcb_connection_t* c = Connection()) xcb_flush(c);
 }
 
-bool ChangeShape(QWidget* window, std::span<const QRect> before, std::span<const QRect> now) {
+bool ChangeShape(QWidget* window, std::span<const QRect> before, std::span<const QRect> now,
+                 bool inputOnly) {
   xcb_connection_t* c = Connection();
   if (!c || !HasShapeExtension(c)) return false;
+  // Only where the mouse is taken, for a window that paints its own shape: what lies
+  // outside the window's bounding shape is neither shown nor, under Xwayland, passed on
+  // as changed, so a cell that darkens would stay on the screen.
+  const xcb_shape_sk_t kind = inputOnly ? XCB_SHAPE_SK_INPUT : XCB_SHAPE_SK_BOUNDING;
   const auto win = static_cast<xcb_window_t>(window->winId());
   const qreal ratio = window->devicePixelRatioF();
   if (before.size() != now.size()) {
-    SendShape(c, win, XCB_SHAPE_SO_SET, DevicePixels(now, ratio));
+    SendShape(c, win, kind, XCB_SHAPE_SO_SET, DevicePixels(now, ratio));
   } else {
     // Slot by slot: cut what went, then add what came and what the cuts may have nicked.
     std::vector<QRect> removed;
@@ -274,9 +321,9 @@ bool ChangeShape(QWidget* window, std::span<const QRect> before, std::span<const
         if (!r.isEmpty() && std::any_of(removed.begin(), removed.end(),
                                         [&r](const QRect& x) { return x.intersects(r); }))
           added.push_back(r);
-      SendShape(c, win, XCB_SHAPE_SO_SUBTRACT, DevicePixels(removed, ratio));
+      SendShape(c, win, kind, XCB_SHAPE_SO_SUBTRACT, DevicePixels(removed, ratio));
     }
-    if (!added.empty()) SendShape(c, win, XCB_SHAPE_SO_UNION, DevicePixels(added, ratio));
+    if (!added.empty()) SendShape(c, win, kind, XCB_SHAPE_SO_UNION, DevicePixels(added, ratio));
   }
   xcb_flush(c);
   return true;
@@ -411,6 +458,12 @@ void DisplayTaken() {
 
 #else
 // --------------------------------------------------------------------------- elsewhere
+
+namespace {
+bool OnXwayland() {
+  return false;
+}
+}  // namespace
 
 std::optional<std::string> ChooseDisplay() {
   return std::nullopt;

@@ -30,6 +30,16 @@ class PlatformStartGuard {
   PlatformStartGuard& operator=(const PlatformStartGuard&) = delete;
 };
 
+// Whether the windows' shapes are left out of what the screen shows, so that a window has
+// to paint only its visible parts on a see-through background: under Wayland, natively or
+// through Xwayland (a Wayland compositor may show an X window whole, shape or not, as
+// weston does). Plain X11 and Windows honour shapes. Ask once Qt runs.
+bool ShapesArePainted();
+
+// Whether the program learns and sets where its windows stand on the screen: not under
+// Wayland, whose compositor places windows and tells nobody where.
+bool WindowPlacesKnown();
+
 // Asks, for a top-level window about to be mapped, that neither the taskbar nor the pager
 // list it (_NET_WM_STATE_SKIP_TASKBAR and _SKIP_PAGER) and that it stays above other
 // windows or not (_NET_WM_STATE_ABOVE). Qt sets none of these itself and the window
@@ -47,9 +57,11 @@ void FlushWindowSystem();
 // Gives the window the shape `now`, the union of its rectangles (in the window's own
 // pixels; empty ones are slots of parts not shown), where it had `before` (no rectangles:
 // no shape of its own yet). With as many slots before as now, only the slots that differ
-// are sent. It goes out at once. False where the window system offers no shape of its
-// own, and the caller uses Qt's mask instead.
-bool ChangeShape(QWidget* window, std::span<const QRect> before, std::span<const QRect> now);
+// are sent. It goes out at once. With `inputOnly` the shape only says where the mouse is
+// taken, and the window shows whole (for a window that paints its own shape). False where
+// the window system offers no shape of its own, and the caller uses Qt's mask instead.
+bool ChangeShape(QWidget* window, std::span<const QRect> before, std::span<const QRect> now,
+                 bool inputOnly);
 
 // Makes `picture` (the window's size in device pixels) what the window system paints by
 // itself where a part of the window is uncovered: where its shape grows, or another
