@@ -101,24 +101,26 @@ class XwaylandTest(WaylandTestCase):
         self.assertIn("WAYLAND_DISPLAY", self.desk.session.env)
         self.assertNotIn("QT_QPA_PLATFORM", self.desk.session.env)
 
-        # Shaped to its lit cells: the shape, read as a face, reads the time.
+        # Shaped to its lit cells: where it takes the mouse (the X server's
+        # bounding and input shapes together), read as a face, reads the time.
         size = self.desk.windows.geometry(wid)[2:]
         seen: list[object] = []
 
         def shape_reads_the_time() -> bool:
             before = time.time()
-            rects = self.desk.windows.shape(wid)
-            picture = Screenshot.painted(size, BACKGROUND_RGB, rects, LIT)
+            bounding = self.desk.windows.shape(wid)
+            taking = self.desk.windows.shape(wid, input=True)
+            picture = shape_picture(size, bounding, taking)
             time_face, date_face = layout.read_digits(picture, 0, 0, BACKGROUND_RGB)
             reading = Reading(before, time.time(), time_face, None, date_face)
-            seen[:] = [len(rects), time_face, date_face]
+            seen[:] = [len(bounding), len(taking), time_face, date_face]
             return reading.shows_wall_clock(1.0) and reading.shows_wall_date()
 
         try:
             wait_until(shape_reads_the_time, what="the window's shape to read the time")
         except AssertionError:
             raise self.failureException(
-                f"the shape ({seen[0] if seen else '?'} rectangles) reads {seen[1:]}"
+                "the shape (bounding and input rectangles, what they read): " + repr(seen)
             ) from None
 
         # Its popup menu (an X window of the clock's) opens on a right click on
@@ -183,6 +185,29 @@ class NativeWaylandTest(WaylandTestCase):
     def test_weston_shows_the_current_time(self) -> None:
         clock = self.start_clock(self.NATIVE)
         self.assert_face_shows_the_time(clock)
+
+
+def shape_picture(
+    size: tuple[int, int],
+    bounding: list[tuple[int, int, int, int]],
+    taking: list[tuple[int, int, int, int]],
+) -> Screenshot:
+    """The face's cells as a window's shape gives them: a cell is painted (in
+    LIT, on the background) when its centre lies in both the bounding and the
+    input shape."""
+
+    def within(point: tuple[int, int], rects: list[tuple[int, int, int, int]]) -> bool:
+        return any(layout.inside(point, rect) for rect in rects)
+
+    centres = []
+    for face in (layout.TIME_FACE, layout.DATE_FACE):
+        centres += [
+            face.cell_centre(digit, position)
+            for digit in range(len(face.origins))
+            for position in layout.ALL_CELLS
+        ]
+    lit = [(x, y, 1, 1) for x, y in centres if within((x, y), bounding) and within((x, y), taking)]
+    return Screenshot.painted(size, BACKGROUND_RGB, lit, LIT)
 
 
 def pale_share(shot: Screenshot, rect: tuple[int, int, int, int]) -> float:

@@ -6,10 +6,11 @@
 //                              that picture) shows it too;
 //   desktop_tool compositing   exits 0 when a compositing manager owns the screen's
 //                              _NET_WM_CM_S0 selection, 1 when none does;
-//   desktop_tool shape WINDOW  prints the rectangles of the window's bounding shape (X
-//                              SHAPE extension), "x y width height" a line, in the
+//   desktop_tool shape WINDOW [input]
+//                              prints the rectangles of the window's bounding (or input)
+//                              shape, X SHAPE extension, "x y width height" a line, in the
 //                              window's coordinates (xwininfo -shape gives only their
-//                              extents).
+//                              extents); an unshaped window's is the whole window.
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
@@ -70,10 +71,10 @@ int PaintRoot(xcb_connection_t* c, const char* hex) {
   return 0;
 }
 
-int PrintShape(xcb_connection_t* c, const char* window) {
+int PrintShape(xcb_connection_t* c, const char* window, xcb_shape_kind_t kind) {
   const auto wid = static_cast<xcb_window_t>(std::strtoul(window, nullptr, 0));
-  xcb_shape_get_rectangles_reply_t* r = xcb_shape_get_rectangles_reply(
-      c, xcb_shape_get_rectangles(c, wid, XCB_SHAPE_SK_BOUNDING), nullptr);
+  xcb_shape_get_rectangles_reply_t* r =
+      xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, wid, kind), nullptr);
   if (!r) {
     std::fprintf(stderr, "no such window: %s\n", window);
     return 1;
@@ -91,9 +92,10 @@ int PrintShape(xcb_connection_t* c, const char* window) {
 int main(int argc, char* argv[]) {
   const bool root = argc == 3 && std::strcmp(argv[1], "root") == 0;
   const bool compositing = argc == 2 && std::strcmp(argv[1], "compositing") == 0;
-  const bool shape = argc == 3 && std::strcmp(argv[1], "shape") == 0;
+  const bool shape = (argc == 3 || (argc == 4 && std::strcmp(argv[3], "input") == 0)) &&
+                     std::strcmp(argv[1], "shape") == 0;
   if (!root && !compositing && !shape) {
-    std::fprintf(stderr, "usage: %s root RRGGBB | compositing | shape WINDOW\n", argv[0]);
+    std::fprintf(stderr, "usage: %s root RRGGBB | compositing | shape WINDOW [input]\n", argv[0]);
     return 2;
   }
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -101,7 +103,10 @@ int main(int argc, char* argv[]) {
     std::fprintf(stderr, "cannot open the display\n");
     return 1;
   }
-  const int code = root ? PaintRoot(c, argv[2]) : shape ? PrintShape(c, argv[2]) : Compositing(c);
+  const int code =
+      root    ? PaintRoot(c, argv[2])
+      : shape ? PrintShape(c, argv[2], argc == 4 ? XCB_SHAPE_SK_INPUT : XCB_SHAPE_SK_BOUNDING)
+              : Compositing(c);
   xcb_disconnect(c);
   return code;
 }

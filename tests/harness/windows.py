@@ -188,10 +188,12 @@ class Windows:
 
         return {wid for pid in pids for wid in self.popups(pid) if menu(wid)}
 
-    def shape(self, wid: int) -> list[tuple[int, int, int, int]]:
-        """The rectangles (x, y, width, height) of a window's bounding shape,
-        in its own coordinates (the whole window when it has no shape)."""
-        out = self._out(str(needed_desktop_tool()), "shape", str(wid))
+    def shape(self, wid: int, input: bool = False) -> list[tuple[int, int, int, int]]:
+        """The rectangles (x, y, width, height) of a window's bounding shape, or
+        with `input` of its input shape (where it takes the mouse, within the
+        bounding one), in its own coordinates; the whole window when it has none."""
+        kind = ["input"] if input else []
+        out = self._out(str(needed_desktop_tool()), "shape", str(wid), *kind)
         rects = []
         for line in out.splitlines():
             x, y, w, h = (int(v) for v in line.split())
