@@ -17,7 +17,7 @@ import configparser
 import time
 import unittest
 from pathlib import Path
-from typing import Mapping, Optional
+from typing import Callable, Mapping, Optional
 
 from harness import clock_layout as layout
 from harness.clock_app import MENU, SETTINGS_FILE_NAME, TITLE, Clock, Reading
@@ -63,7 +63,11 @@ class WaylandTestCase(unittest.TestCase):
         seen: list[str] = []
 
         def ticking() -> bool:
-            clock._alive()
+            if clock.proc.poll() is not None:
+                raise AssertionError(
+                    f"the program exited with code {clock.proc.returncode}\n"
+                    + self.desk.session.output_of(clock.proc)
+                )
             got = self.desk.read()
             if got is None:
                 return False
@@ -75,13 +79,15 @@ class WaylandTestCase(unittest.TestCase):
 
         try:
             wait_until(ticking, what="weston to show the clock's face reading the time")
-        except AssertionError:
+        except AssertionError as exc:
             raise self.failureException(
-                f"weston shows the face as {seen} at {time.strftime('%H:%M:%S %d.%m.%Y')}; "
-                f"correct readings: {sorted(correct)}"
+                f"{exc}\nweston shows the face as {seen} at "
+                f"{time.strftime('%H:%M:%S %d.%m.%Y')}; correct readings: {sorted(correct)}"
             ) from None
 
-    def choose_exit(self, clock: Clock, point: tuple[int, int], menus) -> None:
+    def choose_exit(
+        self, clock: Clock, point: tuple[int, int], menus: Callable[[], set[int]]
+    ) -> None:
         """A right click at `point` (a lit cell), then "Выход" by keyboard."""
 
         def right_click() -> None:
