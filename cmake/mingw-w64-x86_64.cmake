@@ -10,7 +10,9 @@ find_program(CMAKE_CXX_COMPILER NAMES ${LUMORA_MINGW_TRIPLE}-g++-posix ${LUMORA_
              REQUIRED)
 find_program(CMAKE_RC_COMPILER NAMES ${LUMORA_MINGW_TRIPLE}-windres)
 
-set(CMAKE_FIND_ROOT_PATH /usr/${LUMORA_MINGW_TRIPLE})
+# The compiler's own Windows libraries, and whatever the command line adds (a Qt built
+# for Windows: -DCMAKE_FIND_ROOT_PATH=<its prefix>).
+list(APPEND CMAKE_FIND_ROOT_PATH /usr/${LUMORA_MINGW_TRIPLE})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -23,6 +23,9 @@ QRegion UnionOf(std::span<const QRect> rects) {
 FramelessWindow::FramelessWindow(QWidget* parent)
     : QWidget(parent), paintsShape_(ShapesArePainted()) {
   setWindowFlag(Qt::FramelessWindowHint);
+  // The program places its windows itself, (0,0) included: the window manager is told the
+  // place (it would choose one for a window whose place is left open, whatever it is).
+  setAttribute(Qt::WA_Moved);
   // Where the screen shows a window whole, what is not painted must be see-through.
   if (paintsShape_) setAttribute(Qt::WA_TranslucentBackground);
   systemMoveWatch_.setInterval(30);
@@ -87,14 +90,8 @@ void FramelessWindow::SetStaysOnTop(bool above) {
 }
 
 void FramelessWindow::PlaceAt(QPoint topLeft) {
-  if (placed_ && pos() == topLeft) return;
-  // The first time the place is asked for outright, also where the window already seems
-  // to be: a window not yet placed says it stands at (0,0), and would otherwise be left to
-  // the window manager.
-  const bool first = !placed_;
-  placed_ = true;
+  if (pos() == topLeft) return;
   move(topLeft);
-  if (QWindow* native = windowHandle(); first && native) native->setPosition(topLeft);
 }
 
 void FramelessWindow::showEvent(QShowEvent* event) {

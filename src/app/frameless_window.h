@@ -38,9 +38,7 @@ class FramelessWindow : public QWidget {
   // the screen shows windows whole whatever their shape (under Wayland): then a part that
   // comes or goes must be painted anew, not only given to the shape.
   bool PaintsShape() const { return paintsShape_; }
-  // Puts the window's top left corner at `topLeft` on the screen. The first time it is asked
-  // for whatever Qt reports so far: a window not yet shown says (0,0), and a place of (0,0)
-  // would otherwise be left to the window manager.
+  // Puts the window's top left corner at `topLeft` on the screen.
   void PlaceAt(QPoint topLeft);
 
  signals:
@@ -70,8 +68,7 @@ class FramelessWindow : public QWidget {
   WId shapedWindow_ = 0;      // the native window the shape was given to
   bool windowSystemRepaints_ = false;
   bool pictureChanged_ = true;
-  bool onTop_ = false;   // the stacking the window was last given
-  bool placed_ = false;  // PlaceAt has put the window somewhere
+  bool onTop_ = false;  // the stacking the window was last given
 
   QPointer<QWidget> pressSource_;  // where the left button went down
   QPoint pressGlobal_;
