@@ -41,6 +41,12 @@ void FramelessWindow::SetShape(std::span<const QRect> visible) {
   shape_.assign(visible.begin(), visible.end());
   shapedWindow_ = winId();
   if (ChangeShape(this, before, shape_, paintsShape_)) return;
+  if (paintsShape_) {
+    // The shape takes the mouse and nothing else: the widget's own mask would also keep
+    // the window from painting outside it, so a cell that darkens would stay on the screen.
+    if (QWindow* w = windowHandle()) w->setMask(UnionOf(shape_) & rect());
+    return;
+  }
   // Through Qt's mask. Qt sends it with the next frame; a shape that only shrinks (a
   // digit that only darkens cells) has none, so it goes out now.
   setMask(UnionOf(shape_) & rect());
