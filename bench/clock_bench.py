@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Resource and timing benchmark for lumora, run next to `xclock -digital -update 1`.
 
 Starts the tests' private desktop (Xvfb + openbox, from tests/harness), then lumora and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Measures what the settings file costs the clock's start and close when the file is as
 // large as the clock will read (1 MiB; its own file is about 13 KB): the start reads it and
 // takes every key (SettingsFile::Load and ReadParamsFromText, as FormCreate does), the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds for 64-bit Windows with Debian's MinGW-w64 (package g++-mingw-w64-x86-64-posix).
 # Both of Debian's thread models give <filesystem>; only the POSIX one gives std::thread,
 # std::mutex and friends (GCC 12's win32 model lacks them), so the core may use them.

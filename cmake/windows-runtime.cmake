@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows program's run-time files, installed beside it by `cmake --install`: the Qt
 # plugins of the kinds it loads, taken from Qt's own list of each module's plugins, and
 # every DLL the program and those plugins link, found by reading their import tables (from

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Checks the Debian package with Debian's own tools:
 #   1. builds it (scripts/package.sh: source package, lumora and lumora-dbgsym);
 #   2. lintian --pedantic on all of them: any tag that is neither fixed nor overridden

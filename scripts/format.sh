@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Formats the repository's code: C++ with its .clang-format, Python with black
 # (pyproject.toml). With --check, changes nothing and fails when a file is not formatted
 # or the Python does not pass flake8 (.flake8); the test command runs it so.

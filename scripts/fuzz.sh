@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fuzzes the settings file's reader and writer and the number reader with libFuzzer under
 # AddressSanitizer and UndefinedBehaviorSanitizer. Not part of the CTest run.
 # Usage: scripts/fuzz.sh [seconds]   (default 600; the corpus is kept in build-fuzz/corpus)

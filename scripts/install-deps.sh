@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Puts every Debian package that building, running and testing Lumora needs on this
 # machine, or only some of them:
 #   install-deps.sh               everything (what scripts/build.sh and the tests need)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian packages with debhelper (debian/) in build-package/: the source package
 # (lumora_<version>.orig.tar.xz, .debian.tar.xz, .dsc), lumora_<version>-<rev>_<arch>.deb
 # and its lumora-dbgsym package, and the .changes file listing them all. Prints the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what is missing, builds the program alone (the `lumora` target: none of the
 # tests, which scripts/test.sh builds) into build/ and starts the clock.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the UI-free core and its unit tests for 64-bit Windows with MinGW-w64 into
 # build-windows/ and runs them under Wine, headless. Installs what is missing first; fails
 # when a test fails. The test command runs it as the CTest test labelled "windows".

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the whole program for 64-bit Windows against the Qt that
 # scripts/build-qt-windows.sh made, installs it with its Qt DLLs and plugins into
 # build-windows-gui/install/bin, and runs it under Wine on the end-to-end tests' desktop

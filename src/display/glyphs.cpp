@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "display/glyphs.h"
 
 void ShowDigit(std::int32_t digit, Cell& c1, Cell& c2, Cell& c3, Cell& c4, Cell& c5, Cell& c6,

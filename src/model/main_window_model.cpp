@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/main_window_model.h"
 
 void FlipMenuTick(MainWindowModel& m, bool MainWindowModel::*tick) {

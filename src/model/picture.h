@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // What a cell shows: one of the twelve palette swatches (1 to 12). A picture is a

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The twelve swatch bitmaps: format, size, borders and the end colours of each fill.
 
 Reads the committed files under assets/swatches with the standard library only, and

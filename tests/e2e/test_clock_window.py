@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of the clock's main window on a real (virtual) X desktop.
 
 Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_clock_window

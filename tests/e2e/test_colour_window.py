@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of the colour settings window on a real (virtual) X desktop:
 shown from the menu beside the clock, its swatches recolour the clock's faces,
 the two windows move together, "Х" hides it.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of how the program starts: its command line without any
 display, the clear refusal when there is no X display, a Wayland session run
 through Xwayland, and a user's own Qt platform. (A window that cannot be lost

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of the countdown mode on a real (virtual) X desktop, with
 real sound: the program plays to a private sound server's null sink whose
 monitor is recorded, so the test hears the alarm it raises. The server is

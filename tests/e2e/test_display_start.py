@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end test of the start on an X server where the clock is the only client.
 
 An Xvfb started without -noreset resets itself whenever its last client leaves, as an

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of the stopwatch mode and of the control strip on a real
 (virtual) X desktop: the menu picks the mode, the strip's buttons drive it, and
 what the user sees is read from screenshots.

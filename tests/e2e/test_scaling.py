@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of display scaling on a real (virtual) X desktop: the
 strip's "-" and "+" and the menu's "Масштаб" resize the window about its
 top-left corner, the faces still read the time at every scale, and the

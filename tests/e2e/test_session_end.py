@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of what becomes of the settings however the clock ends, where a stored
 place puts it, which settings files it keeps its hands off, and that one user runs one
 clock on a display.

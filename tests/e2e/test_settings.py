@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of the settings file on a real (virtual) X desktop: what
 the user sets survives a close and a new start with the same home, and a close
 whose settings cannot be written says so and leaves the clock open.

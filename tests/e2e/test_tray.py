@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of the clock's tray icon on both kinds of system tray that
 desktops have, and of the clock on a desktop with none.
 

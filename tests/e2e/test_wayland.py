@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end tests of the clock in a Wayland session: weston with Xwayland.
 
 As in a Wayland desktop session the clock gets WAYLAND_DISPLAY, DISPLAY (the

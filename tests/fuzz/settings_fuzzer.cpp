@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target for the settings file: the INI reader, the writer on the same text and
 // the number reader. Built and run by scripts/fuzz.sh; not part of the CTest run.
 #include <charconv>

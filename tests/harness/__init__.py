@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The machinery of the tests that run real processes, and of the benchmark.
 
 - `desktop`: the entry point, a private X desktop made of the parts below:

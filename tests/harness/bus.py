@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A private D-Bus session bus for a test session, and what the tests ask of it.
 
 `SessionBus` is a session part (see session.py): a dbus-daemon of its own on a

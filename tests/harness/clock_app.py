@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program under test, driven on a `Desktop`: start it, find its windows, read
 its faces (at any scale) and strip, walk its popup menu, use its colour settings
 window and read its timing log and settings file.

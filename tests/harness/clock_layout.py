@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Where the clock's cells are, at the default scale and at any other, and how
 to read them back; where the colour settings window's controls are; what the
 swatches look like on the screen.

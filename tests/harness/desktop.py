@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A throw-away X desktop for end-to-end tests and the benchmark: one entry point
 made of parts, one for each job.
 

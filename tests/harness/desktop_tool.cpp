@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Three things the test desktop needs that no Debian tool does, on $DISPLAY:
 //   desktop_tool root RRGGBB   paints the root window one solid colour the way desktop
 //                              setters do: as a background picture kept after this program

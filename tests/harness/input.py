@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Mouse and keyboard on the test desktop, through xdotool, as a hand would use
 them; and the clipboard, where a program's copied text arrives (xclip)."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The clock's popup menu: its items from the one table of them,
 popup_menu.json, and the keys that choose an item by its captions.
 

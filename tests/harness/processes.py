@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Starting and stopping the harness's child processes.
 
 Every child runs in a session of its own, so a Ctrl-C at the terminal reaches

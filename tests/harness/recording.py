@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The recording of a test sound server's sink, read while it grows: when sound
 starts and ends on the wall clock, how much of a stretch holds sound, its pitch,
 and the bursts of sound in it. The one reader of the tests' recordings: the

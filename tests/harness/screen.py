@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The test desktop's screen: screenshots (ImageMagick's `import`) and the root
 window's colour, which tells the desktop apart from anything a window draws."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The life of a test desktop: a private work dir and environment, and the parts
 started in it in order (display server, window manager, compositing manager,
 tray host, sound server), every process of theirs stopped by its PID at the end.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A session manager for the tests: it speaks the X Session Management Protocol to its
 // clients through libSM and libICE, as a desktop's session manager does at a logout.
 //

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Private sound servers for the tests and the benchmark.
 
 A `SoundServer` is a session part (see session.py) whose only output is a null

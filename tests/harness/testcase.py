@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Test cases on the test desktop: one desktop for all the tests of a class, and a
 clock of their own for the tests that want one."""
 

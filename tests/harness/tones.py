@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Test music: sine tones in any kind of file a player may be given, made by ffmpeg.
 
 The one maker of tones for the end-to-end tests, the player test (through

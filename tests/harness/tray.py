@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """System tray hosts for the test desktop, where a program's icon sits in one,
 and where the icon's menu opens.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Waiting for a state: polled with a generous deadline, never a fixed sleep alone."""
 
 from __future__ import annotations

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A Wayland desktop for end-to-end tests: weston with Xwayland, nested in a
 private Xvfb, and what it shows.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The test desktop's windows as the X tools see them (xdotool, xprop, xwininfo):
 finding windows by name or process, their geometry, map state, names and
 window-manager state, the window tree, and who has the keyboard focus."""

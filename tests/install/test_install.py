@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Lumora installed into a temporary prefix with `cmake --install`.
 
 Checks that the tree holds the program, the desktop entry, the icon theme's icons at

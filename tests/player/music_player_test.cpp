@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The alarm music player of QtServices against real files and a real sound server, as
 // run_player_test.py runs it: a private PulseAudio whose null sink is recorded, so the
 // test hears what the player plays (through the harness, see harness_link.h).

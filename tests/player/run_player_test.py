@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the music player test with real sound.
 
 Starts the harness's private PulseAudio server (one null sink, its monitor recorded

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings file over a file system held in memory, for what a real one cannot be made to
 // do on demand: a file its owner may not read even as root, reads that fail or never end,
 // any single step of a save failing, processes that run or have ended.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application shell's rules: the tray icon and the minimise rule, the timers following
 // the model, the menu's and the strip's dispatch, and a handler's failure at the event
 // boundary.

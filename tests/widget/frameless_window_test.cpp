@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window machinery every frameless window of the program uses: drags from its own
 // area and from its handles, clicks that stay clicks, and the shape.
 #include "app/frameless_window.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The Windows program (lumora.exe, cross-built with its Qt DLLs beside it) run under Wine on
 the end-to-end tests' desktop: Wine draws a Windows program's windows as X11 windows, with
 window regions as X shapes and the notification area as an XEmbed tray icon, so the same
