@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Cross-builds Qt 6.4.2 (qtbase and qtmultimedia, shared, release) for 64-bit Windows with
-# MinGW-w64 from Debian's source packages, using this machine's Qt host tools
-# (qt6-base-dev-tools, qt6-shadertools-dev) as QT_HOST_PATH. Only what the clock needs is
-# built: no examples, no tests, no SQL, D-Bus or print support.
+# Cross-builds Qt 6.4.2 (qtbase, qtshadertools and qtmultimedia, shared, release) for
+# 64-bit Windows with MinGW-w64 from Debian's source packages, using this machine's Qt
+# host tools (qt6-base-dev-tools, qt6-shadertools-dev) as QT_HOST_PATH. Only what the
+# clock needs is built: no examples, no tests, no SQL, D-Bus or print support.
 #
 # The result goes into a cache outside the repository, which survives between runs:
 #   ${LUMORA_QT_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/lumora/qt-6.4.2-mingw64}
@@ -19,13 +19,14 @@ prefix=$cache/qt
 jobs=${LUMORA_QT_JOBS:-$(nproc)}
 
 done_stamp() { echo "$cache/$1.installed"; }
-if [ -f "$(done_stamp qtbase)" ] && [ -f "$(done_stamp qtmultimedia)" ]; then
+if [ -f "$(done_stamp qtbase)" ] && [ -f "$(done_stamp qtshadertools)" ] &&
+  [ -f "$(done_stamp qtmultimedia)" ]; then
   echo "Qt $version for Windows is ready in $prefix"
   exit 0
 fi
 
 bash "$repo/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix qt6-base-dev-tools \
-  qt6-shadertools-dev cmake ninja-build perl python3 dpkg-dev xz-utils
+  qt6-shadertools-dev cmake ninja-build perl python3 dpkg-dev xz-utils patch
 
 mkdir -p "$cache/src"
 # Debian's source packages of the host tools' very version.
@@ -43,7 +44,7 @@ fetch_source() {
     fi
     (cd "$cache/src" && apt-get source --download-only -qq "$package")
   fi
-  rm -rf "${cache:?}/src/$dir"
+  rm -rf "${cache:?}/src/$dir" "$cache/src/$dir".*.applied
   mkdir -p "$cache/src/$dir"
   # The upstream tree as released (Debian's own patches are for its Linux build).
   tar -xJf "$cache/src/${package}_$version"*.orig.tar.xz -C "$cache/src/$dir" --strip-components=1
@@ -66,9 +67,23 @@ build_module() {
   rm -rf "$build"
 }
 
+# Our changes to Qt's sources, each applied once (packaging/windows/qt-patches/<dir>-*.patch).
+apply_patches() {
+  local dir=$1 patch
+  for patch in "$repo/packaging/windows/qt-patches/$dir"-*.patch; do
+    [ -f "$patch" ] || continue
+    local stamp=$cache/src/$dir.$(basename "$patch").applied
+    [ -f "$stamp" ] && continue
+    patch -d "$cache/src/$dir" -p1 --forward --quiet <"$patch"
+    touch "$stamp"
+  done
+}
+
 started=$(date +%s)
 fetch_source qt6-base qtbase
+fetch_source qt6-shadertools qtshadertools
 fetch_source qt6-multimedia qtmultimedia
+apply_patches qtmultimedia
 
 build_module qtbase \
   -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64-x86_64.cmake" \
@@ -85,11 +100,42 @@ build_module qtbase \
   `# Debian's source leaves out Wacom's wintab.h, which pen tablets need on Windows.` \
   -DFEATURE_tabletevent=OFF
 
+# Qt Multimedia compiles its video shaders with the host's qsb, which it finds through the
+# target's own Qt Shader Tools package.
+build_module qtshadertools \
+  -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+  -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF
+
+mingw_lib=/usr/x86_64-w64-mingw32/lib
+# Its Windows sources name some headers as Windows spells them (Mferror.h, QUrl.h...), where
+# MinGW-w64 and Qt have them in lower case: a folder of headers under those names includes
+# them.
+mingw_case=$cache/mingw-case-headers
+mkdir -p "$mingw_case"
+grep -rhoE '#[[:space:]]*include[[:space:]]*[<"][^>"]*[A-Z][^>"]*[>"]' "$cache/src/qtmultimedia/src" |
+  sed -E 's/.*[<"](.*)[>"]/\1/' | sort -u | while read -r header; do
+    lower=$(printf '%s' "$header" | tr '[:upper:]' '[:lower:]')
+    [ "$lower" != "$header" ] || continue
+    for dir in /usr/x86_64-w64-mingw32/include "$prefix"/include/Qt*; do
+      [ -e "$dir/$header" ] && break
+      if [ -e "$dir/$lower" ]; then
+        printf '#include <%s>\n' "$lower" >"$mingw_case/$header"
+        break
+      fi
+    done
+  done
 build_module qtmultimedia \
   -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
   -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-  -DFEATURE_ffmpeg=OFF -DFEATURE_gstreamer=OFF
+  -DFEATURE_ffmpeg=OFF -DFEATURE_gstreamer=OFF \
+  `# Its Media Foundation backend. Qt looks for the libraries by their names on Windows,` \
+  `# where case does not count (Mf, Mfplat...); MinGW-w64 has them in lower case.` \
+  -DWMF_MF_LIBRARY="$mingw_lib/libmf.a" -DWMF_MFUUID_LIBRARY="$mingw_lib/libmfuuid.a" \
+  -DWMF_MFPLAT_LIBRARY="$mingw_lib/libmfplat.a" -DWMF_MFCORE_LIBRARY="$mingw_lib/libmfcore.a" \
+  -DWMF_PROPSYS_LIBRARY="$mingw_lib/libpropsys.a" -DFEATURE_wmf=ON \
+  -DCMAKE_CXX_STANDARD_INCLUDE_DIRECTORIES="$mingw_case"
 
 echo "Qt $version for Windows built into $prefix in $(($(date +%s) - started)) s"
 du -sh "$cache"
