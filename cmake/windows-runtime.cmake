@@ -50,16 +50,11 @@ function(lumora_install_windows_runtime target)
   find_program(LUMORA_OBJDUMP NAMES ${CMAKE_OBJDUMP} x86_64-w64-mingw32-objdump objdump REQUIRED)
 
   install(CODE "
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM windows+pe)
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_TOOL objdump)
-    set(CMAKE_GET_RUNTIME_DEPENDENCIES_COMMAND \"${LUMORA_OBJDUMP}\")
-    file(GET_RUNTIME_DEPENDENCIES
-      EXECUTABLES \"$<TARGET_FILE:${target}>\"
-      LIBRARIES ${plugin_files}
-      DIRECTORIES ${dll_dirs}
-      PRE_EXCLUDE_REGEXES \"^api-ms-\" \"^ext-ms-\"
-      RESOLVED_DEPENDENCIES_VAR found
-      UNRESOLVED_DEPENDENCIES_VAR windows_own)
-    file(INSTALL \${found} DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
+    set(LUMORA_RUNTIME_EXECUTABLE \"$<TARGET_FILE:${target}>\")
+    set(LUMORA_RUNTIME_LIBRARIES \"${plugin_files}\")
+    set(LUMORA_RUNTIME_DIRECTORIES \"${dll_dirs}\")
+    set(LUMORA_RUNTIME_OBJDUMP \"${LUMORA_OBJDUMP}\")
+    set(LUMORA_RUNTIME_DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}\")
   ")
+  install(SCRIPT "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/windows-runtime-install.cmake")
 endfunction()

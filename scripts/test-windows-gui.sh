@@ -31,5 +31,6 @@ cmake --install "$build" >/dev/null
 
 export LUMORA_WINDOWS_EXE="$PWD/$build/install/bin/lumora.exe"
 export LUMORA_WINEPREFIX="$PWD/$build/wine"
+export PYTHONPATH="$PWD/tests${PYTHONPATH:+:$PYTHONPATH}" PYTHONDONTWRITEBYTECODE=1
 cd tests/windows
 exec python3 -m unittest -v test_windows_gui

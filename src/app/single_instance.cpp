@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/single_instance.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
@@ -52,10 +53,18 @@ SingleInstance::~SingleInstance() = default;
 SingleInstance::Claim SingleInstance::ClaimDisplay() {
   lock_ = std::make_unique<QLockFile>(base_ + QStringLiteral(".lock"));
   lock_->setStaleLockTime(0);  // stale only when its process is gone
-  if (lock_->tryLock(0)) {
+  const auto first = [this] {
     Listen();  // without it the clock runs all the same; later starts then find no answer
     return Claim::First;
-  }
+  };
+  if (lock_->tryLock(0)) return first();
+  // A lock that names this very process was left by an earlier one that had the same
+  // process id and ended without unlocking (ids start afresh in a new sandbox or Wine
+  // server): Qt takes it as held, since that process runs.
+  if (lock_->error() == QLockFile::LockFailedError &&
+      HolderPid() == QCoreApplication::applicationPid() && lock_->removeStaleLockFile() &&
+      lock_->tryLock(0))
+    return first();
   if (lock_->error() != QLockFile::LockFailedError) {
     // The folder cannot hold a lock (read-only, full): the clock starts, as it would
     // without one.
@@ -66,10 +75,7 @@ SingleInstance::Claim SingleInstance::ClaimDisplay() {
   do {
     if (AskHolder()) return Claim::Running;
     // The holder may have just ended: its lock is then free.
-    if (lock_->tryLock(0)) {
-      Listen();
-      return Claim::First;
-    }
+    if (lock_->tryLock(0)) return first();
     QThread::msleep(100);
   } while (!deadline.hasExpired());
   return Claim::NoAnswer;
