@@ -67,10 +67,13 @@ void ShortenAudioSinkBuffers() {}
 }  // namespace
 
 MusicPlayer::MusicPlayer(QObject* parent) : QObject(parent) {
+#ifdef LUMORA_GSTREAMER
   // Qt's GStreamer backend plays every kind of music the dialog offers, MIDI too, and
   // survives a machine without a sound server; its FFmpeg backend does neither. The
-  // choice is made at the first use of any sound, so it is pinned before that.
+  // choice is made at the first use of any sound, so it is pinned before that. (Windows
+  // has one backend, Media Foundation's.)
   qputenv("QT_MEDIA_BACKEND", "gstreamer");
+#endif
   openDeadline_.setSingleShot(true);
   connect(&openDeadline_, &QTimer::timeout, this, [this] {
     if (opening_)

@@ -17,6 +17,7 @@ import subprocess
 import time
 import unittest
 from pathlib import Path
+from typing import Optional
 
 from harness import clock_layout as layout
 from harness.clock_app import Clock
@@ -110,8 +111,9 @@ class WindowsProgramTest(DesktopTestCase):
     def test_menu_shrink_colours_and_tray(self) -> None:
         clock = self.start()
         clock.wait_wall_clock()
-        # The tray icon is in the tests' tray.
-        self.desk.tray.icon_position(clock.proc.pid)
+        # The tray icon is in the tests' tray (drawn by Wine's explorer.exe, which shows
+        # every Windows program's notification icons: the only icon there).
+        self.desk.tray.icon_position()
         # "-" shrinks it one step.
         size = layout.scaled(clock.scale - 1).window_size
         clock.click_strip("shrink")
@@ -144,23 +146,63 @@ class WindowsProgramTest(DesktopTestCase):
         )
         wait_until(lambda: second.geometry()[2:] == size, what="the shrunk size back")
 
-    def test_the_countdown_sounds_on_the_sink(self) -> None:
+    def choose_wav(self, clock: Clock) -> Optional[str]:
+        """Chooses a WAV file as the alarm (typed into the file dialog as its Windows path):
+        None when the player took it, else the text of the error box that said it did not
+        (the box is closed)."""
         music = self.desk.session.workdir / "alarm.wav"
         make_tone(music, [(660, 1.0)], level=0.7)
-        clock = self.start()
+        windows_path = subprocess.run(
+            [WINE, "winepath", "-w", str(music)],
+            env=dict(os.environ, **WINE_ENV),
+            capture_output=True,
+            text=True,
+            check=True,
+        ).stdout.strip()
         clock.choose("Таймер")
         clock.wait_time_face("00:00:00")
-        clock.choose_music(
-            Path(
-                subprocess.run(
-                    [WINE, "winepath", "-w", str(music)],
-                    env=dict(os.environ, **WINE_ENV),
-                    capture_output=True,
-                    text=True,
-                    check=True,
-                ).stdout.strip()
-            )
-        )
+        dialog = clock.open_file_dialog()
+        before = self.desk.windows.of(clock.proc.pid)
+        self.desk.input.type_text(windows_path)
+        self.desk.input.key("Return")
+        clock.wait_closed(dialog, what="the file dialog to close on a typed path")
+
+        def outcome() -> Optional[tuple[str, int]]:
+            if self.desk.windows.focused() == clock.window():
+                return ("taken", 0)
+            boxes = [
+                w
+                for w in self.desk.windows.of(clock.proc.pid) - before
+                if self.desk.windows.info(w).viewable and self.desk.windows.info(w).width > 50
+            ]
+            return ("refused", boxes[0]) if len(boxes) == 1 else None
+
+        kind, box = wait_until(outcome, what="the music taken, or an error box")
+        if kind == "taken":
+            return None
+        text = clock.message_box_text(box)
+        self.desk.input.key("Return")
+        clock.wait_closed(box, what="the error box to close")
+        return text
+
+    def test_music_the_player_cannot_open_is_said_and_the_clock_runs_on(self) -> None:
+        clock = self.start()
+        clock.wait_wall_clock()
+        said = self.choose_wav(clock)
+        if said is None:
+            self.skipTest("this Wine's Media Foundation opens WAV files: the next test hears it")
+        # Wine 8's Media Foundation opens no WAV file for Qt's player (the source resolver
+        # fails): the program says so in its own words, naming the file, and runs on.
+        self.assertIn("Не удаётся открыть файл «Z:\\", said)
+        self.assertIn("alarm.wav»: ", said)
+        clock.wait_time_face("00:00:00")  # the timer face, as it was
+        self.assertIsNone(clock.proc.poll())
+
+    def test_the_countdown_sounds_on_the_sink(self) -> None:
+        clock = self.start()
+        clock.wait_wall_clock()
+        if self.choose_wav(clock) is not None:
+            self.skipTest("Wine 8's Media Foundation opens no WAV file for Qt's player")
         clock.fill_box("seconds", "2")
         started = time.time()
         clock.click_strip("countdown_start")
