@@ -178,9 +178,20 @@ class NativeWaylandTest(WaylandTestCase):
             beside = [(x + 4, y + 4), (x - 104, y + 4), (x + 4, y - 64), (x - 104, y - 64)]
             return max(pale_share(shot, (bx, by, 100, 60)) for bx, by in beside) > 0.6
 
-        self.desk.input.park_pointer()
-        self.desk.input.click(*point, button=3)
-        wait_until(menu_shown, what="the popup menu beside the pointer")
+        def right_click_shows_menu() -> bool:
+            # Weston gives the pointer to a surface once the pointer moves over it; a
+            # click that comes before the window takes the mouse is made again.
+            self.desk.input.park_pointer()
+            self.desk.input.click(*point, button=3)
+            try:
+                wait_until(menu_shown, timeout=5.0, what="the popup menu beside the pointer")
+            except AssertionError:
+                return False
+            return True
+
+        wait_until(
+            right_click_shows_menu, timeout=60.0, what="a right click to open the popup menu"
+        )
         self.desk.input.key(*keys_to(MENU, ["Выход"])[0])
         self.assertEqual(clock.wait_exit(), 0, self.desk.session.output_of(clock.proc))
         self.assertEqual(

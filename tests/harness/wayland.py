@@ -194,6 +194,20 @@ def face_origin(shot: Screenshot) -> Optional[tuple[int, int]]:
     return left - dots_left, top - dots_top
 
 
+class WestonInput(Input):
+    """Input through the outer X server, as `Input`, with a park that brings weston's
+    pointer back in step: weston's X11 backend at times keeps its pointer some way off
+    the X server's (seen as a cursor drawn well above the one xdotool moved, and right
+    clicks that landed there), and pushing the pointer into two opposite corners, where
+    both stop at the edge, makes the two agree again."""
+
+    def park_pointer(self) -> None:
+        w, h = self.size
+        self.mouse_move(0, 0)
+        self.mouse_move(w - 1, h - 1)
+        super().park_pointer()
+
+
 class WaylandDesktop:
     """Xvfb + weston (+ Xwayland); a context manager, as `Desktop` is."""
 
@@ -203,7 +217,7 @@ class WaylandDesktop:
         self.weston = Weston(size)
         self.screen = WestonScreen(self.session, size)
         self.windows = Windows(self.session)  # on Xwayland
-        self.input = Input(self.session, size)  # on the outer Xvfb, once it runs
+        self.input = WestonInput(self.session, size)  # on the outer Xvfb, once it runs
 
     def __enter__(self) -> WaylandDesktop:
         self.session.__enter__()
