@@ -19,6 +19,9 @@ QRegion UnionOf(std::span<const QRect> rects) {
   return UnionOf(rects.first(half)).united(UnionOf(rects.subspan(half)));
 }
 
+// How long after a window manager's move its last steps are still taken as part of it.
+constexpr int kMoveSettlingMs = 1000;
+
 }  // namespace
 
 FramelessWindow::FramelessWindow(QWidget* parent)
@@ -70,6 +73,10 @@ void FramelessWindow::KeepCopyOnWindowSystem() {
 
 bool FramelessWindow::event(QEvent* event) {
   const bool done = QWidget::event(event);
+  // The window manager's last steps of a move may come after the button is up (a busy
+  // compositor): the move's end is told again with each, so what follows the window
+  // follows it to where it stopped.
+  if (event->type() == QEvent::Move && !moveSettling_.hasExpired()) emit moved();
   if (event->type() == QEvent::UpdateRequest && pictureChanged_)
     KeepCopyOnWindowSystem();  // it has painted what changed
   return done;
@@ -200,5 +207,6 @@ void FramelessWindow::WatchSystemMove() {
   CancelSystemMove(this);  // ignored when the move has already ended with the release
   pressSource_ = nullptr;
   dragging_ = false;
+  moveSettling_.setRemainingTime(kMoveSettlingMs);
   emit moved();
 }

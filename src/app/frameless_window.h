@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -77,4 +78,5 @@ class FramelessWindow : public QWidget {
   bool dragging_ = false;
   bool draggingByHand_ = false;  // the window follows the mouse itself, not the window manager
   QTimer systemMoveWatch_;       // runs while the window manager moves the window
+  QDeadlineTimer moveSettling_;  // after such a move: its last steps may still come in
 };
