@@ -97,17 +97,11 @@ class EndingTest(DesktopTestCase):
     def setUp(self) -> None:
         self.desk.input.park_pointer()
 
-    def shrink(self, clock: Clock) -> None:
-        size = layout.scaled(clock.scale - 1).window_size
-        clock.click_strip("shrink")
-        wait_until(lambda: clock.geometry()[2:] == size, what=f"the window to shrink to {size}")
-        clock.scale -= 1
-
     def test_each_end_signal_writes_the_settings_first(self) -> None:
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
             with self.subTest(signal=number.name):
                 clock = self.start_clock()
-                self.shrink(clock)
+                clock.shrink()
                 clock.proc.send_signal(number)
                 self.assertEqual(clock.wait_exit(), 0, clock.desk.session.output_of(clock.proc))
                 self.assertEqual(stored(clock.settings_file, "form1.Width"), str(SHRUNK_WIDTH))
@@ -117,7 +111,7 @@ class EndingTest(DesktopTestCase):
         self.addCleanup(manager.stop)
         clock = self.start_clock(env_extra=manager.env())
         self.assertEqual(manager.read_line(), "registered 1")
-        self.shrink(clock)
+        clock.shrink()
         answer = manager.send("save-shutdown").split()
         self.assertEqual(answer[:2], ["saved", "1/1"], answer)
         # The clock answers at once: nothing of it waits for the user or anything else.
@@ -128,7 +122,7 @@ class EndingTest(DesktopTestCase):
 
     def test_a_failed_write_at_the_end_goes_to_stderr_and_does_not_hold_the_end(self) -> None:
         clock = self.start_clock()
-        self.shrink(clock)
+        clock.shrink()
         clock.settings_file.mkdir()  # a folder where the file would go: no write can succeed
         clock.proc.send_signal(signal.SIGTERM)
         self.assertEqual(clock.wait_exit(), 0)

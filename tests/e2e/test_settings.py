@@ -73,10 +73,7 @@ class SettingsTest(DesktopTestCase):
             lambda: first.geometry()[:2] == (x - 140, y - 90), what="the clock to be dragged"
         )
         for _ in range(2):
-            size = layout.scaled(first.scale - 1).window_size
-            first.click_strip("shrink")
-            wait_until(lambda: first.geometry()[2:] == size, what=f"the window to shrink to {size}")
-            first.scale -= 1
+            first.shrink()
         first.choose("Настройки", "Настройки цветов")
         first.wait_colour_window(shown=True)
         first.click_swatch("time", 12)

@@ -369,6 +369,13 @@ class Clock:
     def strip_disabled(self, shot: Screenshot, name: str) -> bool:
         return self.strip_shown(shot, name) and self.strip_caption_darkness(shot, name) > 150
 
+    def shrink(self) -> None:
+        """Press "-" and wait for the window to be one scaling step smaller."""
+        size = layout.scaled(self.scale - 1).window_size
+        self.click_strip("shrink")
+        wait_until(lambda: self.geometry()[2:] == size, what=f"the window to shrink to {size}")
+        self.scale -= 1
+
     def click_strip(self, name: str) -> None:
         x, y, w, h = layout.STRIP_CONTROLS[name]
         left, top = max(x, 0), max(y, 0)

@@ -115,10 +115,7 @@ class WindowsProgramTest(DesktopTestCase):
         # every Windows program's notification icons: the only icon there).
         self.desk.tray.icon_position()
         # "-" shrinks it one step.
-        size = layout.scaled(clock.scale - 1).window_size
-        clock.click_strip("shrink")
-        wait_until(lambda: clock.geometry()[2:] == size, what=f"the window to shrink to {size}")
-        clock.scale -= 1
+        clock.shrink()
         # The popup menu opens on a right click, and "Настройки цветов" shows the colour
         # window, whose swatch of row 12 turns the time digits grey.
         clock.choose("Настройки", "Настройки цветов")
@@ -132,9 +129,8 @@ class WindowsProgramTest(DesktopTestCase):
     def test_settings_kept_in_appdata_across_a_restart(self) -> None:
         first = self.start()
         first.wait_wall_clock()
-        size = layout.scaled(first.scale - 1).window_size
-        first.click_strip("shrink")
-        wait_until(lambda: first.geometry()[2:] == size, what=f"the window to shrink to {size}")
+        first.shrink()
+        size = layout.scaled(first.scale).window_size
         first.choose("Выход")
         self.assertEqual(first.wait_exit(60), 0)
         ini = configparser.ConfigParser(interpolation=None)
