@@ -171,7 +171,7 @@ bool FramelessWindow::Press(QWidget* source, QMouseEvent* event) {
   if (source != this)
     return !qobject_cast<QAbstractButton*>(source) && source->focusPolicy() == Qt::NoFocus;
   dragging_ = true;
-  draggingByHand_ = !windowHandle()->startSystemMove();
+  draggingByHand_ = !StartSystemMove(this, pressGlobal_);
   // A click quicker than the window manager could leave its move hanging on the mouse
   // with no button held: watch the button and call the move off once it is up.
   if (!draggingByHand_) systemMoveWatch_.start();

@@ -3,6 +3,7 @@
 
 #include <QGuiApplication>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -111,6 +112,10 @@ bool LeftButtonHeld() {
 }
 
 void CancelSystemMove(QWidget*) {}  // the system's move ends with the button
+
+bool StartSystemMove(QWidget* window, QPoint) {
+  return window->windowHandle()->startSystemMove();
+}
 
 bool ChangeShape(QWidget*, std::span<const QRect>, std::span<const QRect>, bool) {
   return false;
@@ -416,6 +421,40 @@ bool LeftButtonHeld() {
   return !reply || (reply->mask & XCB_KEY_BUT_MASK_BUTTON_1) != 0;
 }
 
+namespace {
+
+// Whether the window manager says it does `what` (_NET_SUPPORTED on the root window, as Qt
+// reads it too).
+bool WindowManagerSupports(xcb_connection_t* c, xcb_atom_t what) {
+  Reply<xcb_get_property_reply_t> reply(
+      xcb_get_property_reply(
+          c, xcb_get_property(c, 0, RootOf(c), Atom(c, "_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096),
+          nullptr),
+      &std::free);
+  if (!reply || reply->format != 32) return false;
+  const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+  const auto* end = atoms + xcb_get_property_value_length(reply.get()) / 4;
+  return std::find(atoms, end, what) != end;
+}
+
+}  // namespace
+
+bool StartSystemMove(QWidget* window, QPoint pressGlobal) {
+  xcb_connection_t* c = Connection();
+  if (!c) return window->windowHandle()->startSystemMove();
+  // As Qt's startSystemMove(), but from the press rather than from where the pointer is by
+  // now: the window manager moves the window by how far the pointer has gone from there.
+  if (!WindowManagerSupports(c, Atom(c, "_NET_WM_MOVERESIZE"))) return false;
+  const QPoint at = (QPointF(pressGlobal) * window->devicePixelRatioF()).toPoint();
+  constexpr uint32_t kMove = 8;             // _NET_WM_MOVERESIZE_MOVE
+  xcb_ungrab_pointer(c, XCB_CURRENT_TIME);  // the press's grab: the window manager takes over
+  // The left button; asked for by a normal program.
+  SendToWindowManager(
+      c, window, "_NET_WM_MOVERESIZE",
+      {static_cast<uint32_t>(at.x()), static_cast<uint32_t>(at.y()), kMove, 1u, 1u});
+  return true;
+}
+
 void CancelSystemMove(QWidget* window) {
   xcb_connection_t* c = Connection();
   if (!c) return;
@@ -479,5 +518,8 @@ bool LeftButtonHeld() {
   return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
 }
 void CancelSystemMove(QWidget*) {}
+bool StartSystemMove(QWidget* window, QPoint) {
+  return window->windowHandle()->startSystemMove();
+}
 
 #endif

@@ -79,5 +79,11 @@ void ReportUncoveredParts(QWidget* window, bool report);
 // window manager has the pointer).
 bool LeftButtonHeld();
 
+// Hands the window to the window manager's move as the left button's press at
+// `pressGlobal` (screen coordinates) started it: the window stays under the point pressed,
+// also when the pointer has moved on before the program got to the press (a busy
+// machine). False where no window manager moves windows: then the caller moves it by hand.
+bool StartSystemMove(QWidget* window, QPoint pressGlobal);
+
 // Calls off a move of the window by the window manager that is still under way.
 void CancelSystemMove(QWidget* window);

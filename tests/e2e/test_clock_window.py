@@ -9,7 +9,9 @@ screenshot for the README goes to $LUMORA_BUILD_DIR/screenshot.png (default
 
 from __future__ import annotations
 
+import os
 import re
+import signal
 import subprocess
 import time
 import unittest
@@ -302,6 +304,30 @@ class ClockWindowTest(unittest.TestCase):
                     self.desk.input.mouse_up()
                 self.assert_stays_after_pointer_moves((x + dx, y + dy, w, h), "a drag ended")
         self.assertTrue(near(self.clock.geometry(), (x0, y0, w, h)))
+
+    def test_a_drag_begun_while_the_clock_is_busy_keeps_the_point_pressed_under_the_mouse(
+        self,
+    ) -> None:
+        # The clock sees the press only after the mouse has moved on (it is stopped
+        # meanwhile, as a busy machine delays it): the window must still follow the
+        # mouse from the point pressed, not lag by the way gone before.
+        x, y, w, h = self.clock.geometry()
+        px, py = self.press_point(digit=1)
+        dx, dy = 60, 36
+        os.kill(self.clock.proc.pid, signal.SIGSTOP)
+        try:
+            self.desk.input.mouse_down(px, py)
+            self.desk.input.move_in_steps(px, py, px + dx, py + dy, steps=3)
+        finally:
+            os.kill(self.clock.proc.pid, signal.SIGCONT)
+        try:
+            self.desk.input.move_in_steps(px + dx, py + dy, px + 2 * dx, py + 2 * dy, steps=3)
+            self.wait_geometry((x + 2 * dx, y + 2 * dy, w, h), "window following the mouse")
+            self.desk.input.move_in_steps(px + 2 * dx, py + 2 * dy, px, py, steps=4)
+            self.wait_geometry((x, y, w, h), "window following the mouse back")
+        finally:
+            self.desk.input.mouse_up()
+        self.assert_stays_after_pointer_moves((x, y, w, h), "a drag ended")
 
     def assert_stays_after_pointer_moves(
         self, where: tuple[int, int, int, int], after: str
