@@ -2,7 +2,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Puts every Debian package that building, running and testing Lumora needs on this
 # machine, or only some of them:
-#   install-deps.sh               everything (what scripts/build.sh and the tests need)
+#   install-deps.sh               everything (what the tests need: scripts/test.sh)
+#   install-deps.sh --run         what building and running the clock need, nothing of the
+#                                 tests (scripts/run.sh, scripts/build.sh)
 #   install-deps.sh --build-deps  only the package build's needs (debian/control)
 #   install-deps.sh NAME...       the packages named (the side scripts' own needs)
 # The build needs are debian/control's Build-Depends, the one list of them; what the
@@ -12,9 +14,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 test_packages=(
-  # the formatting check (C++, and the Python tools with black and flake8) and the unit,
-  # widget and player tests
-  clang-format black flake8 libgtest-dev
+  # the formatting and lint checks (C++ with clang-format and clang-tidy, the Python tools
+  # with black and flake8) and the unit, widget and player tests; a compiler cache, so that
+  # a second run builds in seconds
+  clang-format clang-tidy black flake8 libgtest-dev ccache
   # the player test plays every offered kind of music; MIDI goes through fluidsynth
   libfluidsynth3
   # end-to-end tests and the benchmark: a real X server, window manager, tray host
@@ -103,6 +106,11 @@ ensure_russian_locale() {
 case "${1:-}" in
   --build-deps)
     install_build_deps
+    ;;
+  --run)
+    install_build_deps
+    mapfile -t runtime < <(runtime_packages)
+    install_missing "${runtime[@]}"
     ;;
   "")
     install_build_deps

@@ -4,7 +4,7 @@
 # tests, which scripts/test.sh builds) into build/ and starts the clock.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/install-deps.sh --run
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build --target lumora -j"$(nproc)"
 exec ./build/lumora "$@"

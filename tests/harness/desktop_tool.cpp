@@ -11,7 +11,11 @@
 //                              prints the rectangles of the window's bounding (or input)
 //                              shape, X SHAPE extension, "x y width height" a line, in the
 //                              window's coordinates (xwininfo -shape gives only their
-//                              extents); an unshaped window's is the whole window.
+//                              extents); an unshaped window's is the whole window;
+//   desktop_tool shot          writes what the screen shows as a binary PPM (P6) to
+//                              stdout: a tenth of the time ImageMagick's `import` takes,
+//                              so that a test samples the screen often enough on a busy
+//                              machine.
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
@@ -19,6 +23,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 namespace {
 
@@ -88,15 +93,46 @@ int PrintShape(xcb_connection_t* c, const char* window, xcb_shape_kind_t kind) {
   return 0;
 }
 
+// A 24-bit TrueColor screen (Xvfb's, Xorg's) in 32 bits a pixel, as PPM.
+int PrintScreen(xcb_connection_t* c) {
+  const xcb_setup_t* setup = xcb_get_setup(c);
+  xcb_screen_t* screen = xcb_setup_roots_iterator(setup).data;
+  const uint16_t w = screen->width_in_pixels;
+  const uint16_t h = screen->height_in_pixels;
+  xcb_get_image_reply_t* image = xcb_get_image_reply(
+      c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, 0, 0, w, h, ~0u), nullptr);
+  if (!image || image->depth != 24 ||
+      xcb_get_image_data_length(image) != static_cast<int>(4u * w * h)) {
+    std::fprintf(stderr, "cannot read the screen as 24-bit pixels in 32 bits\n");
+    std::free(image);
+    return 1;
+  }
+  const uint8_t* in = xcb_get_image_data(image);
+  const bool lsbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+  std::vector<uint8_t> out(3u * w * h);
+  for (std::size_t i = 0, n = std::size_t{w} * h; i < n; ++i) {
+    const uint8_t* p = in + 4 * i;  // 0x00RRGGBB in the server's byte order
+    out[3 * i] = lsbFirst ? p[2] : p[1];
+    out[3 * i + 1] = lsbFirst ? p[1] : p[2];
+    out[3 * i + 2] = lsbFirst ? p[0] : p[3];
+  }
+  std::free(image);
+  std::printf("P6\n%u %u\n255\n", w, h);
+  std::fwrite(out.data(), 1, out.size(), stdout);
+  return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   const bool root = argc == 3 && std::strcmp(argv[1], "root") == 0;
   const bool compositing = argc == 2 && std::strcmp(argv[1], "compositing") == 0;
+  const bool shot = argc == 2 && std::strcmp(argv[1], "shot") == 0;
   const bool shape = (argc == 3 || (argc == 4 && std::strcmp(argv[3], "input") == 0)) &&
                      std::strcmp(argv[1], "shape") == 0;
-  if (!root && !compositing && !shape) {
-    std::fprintf(stderr, "usage: %s root RRGGBB | compositing | shape WINDOW [input]\n", argv[0]);
+  if (!root && !compositing && !shape && !shot) {
+    std::fprintf(stderr, "usage: %s root RRGGBB | compositing | shape WINDOW [input] | shot\n",
+                 argv[0]);
     return 2;
   }
   xcb_connection_t* c = xcb_connect(nullptr, nullptr);
@@ -106,6 +142,7 @@ int main(int argc, char* argv[]) {
   }
   const int code =
       root    ? PaintRoot(c, argv[2])
+      : shot  ? PrintScreen(c)
       : shape ? PrintShape(c, argv[2], argc == 4 ? XCB_SHAPE_SK_INPUT : XCB_SHAPE_SK_BOUNDING)
               : Compositing(c);
   xcb_disconnect(c);

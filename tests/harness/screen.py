@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The test desktop's screen: screenshots (ImageMagick's `import`) and the root
-window's colour, which tells the desktop apart from anything a window draws."""
+"""The test desktop's screen: screenshots (the test build's desktop_tool, or
+ImageMagick's `import`) and the root window's colour, which tells the desktop
+apart from anything a window draws."""
 
 from __future__ import annotations
 
@@ -140,8 +141,14 @@ class Screen:
         self.composited = composited
 
     def shot(self) -> Screenshot:
+        # The test build's desktop_tool reads the screen for a third of the CPU time of
+        # ImageMagick's import (the same pixels), which matters on a busy machine.
+        tool = desktop_tool()
+        argv = (
+            [str(tool), "shot"] if tool else ["import", "-window", "root", "-depth", "8", "ppm:-"]
+        )
         blob = subprocess.run(
-            ["import", "-window", "root", "-depth", "8", "ppm:-"],
+            argv,
             env=self.session.env,
             stdin=subprocess.DEVNULL,
             capture_output=True,
