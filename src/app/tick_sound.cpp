@@ -92,6 +92,8 @@ void TickSound::SetOpen(bool open) {
     return;
   }
   sink_ = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format_);
+  // Room for a whole tick: it is handed over at once, not in small parts over its time.
+  sink_->setBufferSize(source_->size());
   // Reading the source as it needs it, it plays a tick as soon as it has it whole and
   // waits, idle, once the tick is over.
   sink_->start(source_);
