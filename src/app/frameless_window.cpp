@@ -179,6 +179,7 @@ bool FramelessWindow::HandleDrag(QObject* watched, QEvent* event) {
 
 bool FramelessWindow::Press(QWidget* source, QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return false;
+  placing_ = QDeadlineTimer();  // the user has the window now: where it goes is theirs
   pressSource_ = source;
   pressGlobal_ = event->globalPosition().toPoint();
   pressWindowPos_ = pos();
