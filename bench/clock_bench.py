@@ -5,6 +5,9 @@
 Starts the tests' private desktop (Xvfb + openbox, from tests/harness), then lumora and
 xclock side by side, lets both run for --seconds and prints CPU use, wake-ups, peak RSS,
 start-up time and (for lumora) how late after each wall-clock second the digits change.
+In clock mode lumora then runs another --seconds with "Звук" ticked, its ticks played to a
+private PulseAudio's null sink and counted there, and its CPU and wake-ups are printed
+beside those of the steady phase (--no-sound leaves that phase out).
 With --mode stopwatch or --mode countdown, lumora runs as a clock for --clock-seconds
 first, is then switched through its popup menu and control strip (xdotool) into the
 stopwatch or a countdown of --seconds, and its count is held against the wall clock; CPU
@@ -456,7 +459,44 @@ def desktop_info(desk: Desktop, lumora: Path) -> dict:
     }
 
 
-def measure(args: argparse.Namespace, desk: Desktop) -> tuple[Program, Program, dict]:
+@dataclass
+class SoundPhase:
+    """The clock with "Звук" ticked, measured as the steady phase was without it."""
+
+    start: dict[str, ProcSample]
+    end: dict[str, ProcSample]
+    ticks: list[float]  # when each tick heard began (wall clock)
+    streams: set[str]  # the playback streams the sound server had, by index
+
+
+def measure_sound(
+    args: argparse.Namespace, desk: Desktop, sound: SoundServer, clock: Program, xclock: Program
+) -> SoundPhase:
+    """Ticks "Звук" and measures both programs again for --seconds, counting the ticks
+    heard on the sound server's null sink."""
+    assert clock.app is not None and sound.recording is not None
+    rec = sound.recording
+    clock.app.choose("Настройки", "Звук")
+    desk.input.park_pointer()
+    wait_until(lambda: rec.first_sound(time.time() - 2), 10, "the first tick on the null sink")
+    time.sleep(args.settle)
+    start = sample_all(clock, xclock)
+    streams: set[str] = set()
+    t_end = time.monotonic() + args.seconds
+    while (left := t_end - time.monotonic()) > 0:
+        check_running(clock, xclock)
+        streams.update(line.split()[0] for line in sound.playback_streams())
+        time.sleep(min(left, 1.0))
+    end = sample_all(clock, xclock)
+    since, until = start["lumora"].t_wall_ms / 1000, end["lumora"].t_wall_ms / 1000
+    rec.wait_recorded(until + 0.5)
+    ticks = [t for t, _ in rec.bursts() if since <= t < until]
+    return SoundPhase(start, end, ticks, streams)
+
+
+def measure(
+    args: argparse.Namespace, desk: Desktop, sound: SoundServer | None = None
+) -> tuple[Program, Program, dict]:
     lumora = lumora_binary(args)
     info = desktop_info(desk, lumora)
     # The clock first, alone, so its start-up is not competing with xclock's.
@@ -489,12 +529,42 @@ def measure(args: argparse.Namespace, desk: Desktop) -> tuple[Program, Program, 
             time.sleep(0.01)
     for prog in (clock, xclock):
         prog.end = sample_proc(prog.proc.pid)
+    if sound is not None:
+        info["sound"] = measure_sound(args, desk, sound, clock, xclock)
     for prog in (clock, xclock):
         prog.end.vm_hwm_kib = read_vm_hwm_kib(prog.proc.pid)
     info["load_after"] = os.getloadavg()
     for prog in (xclock, clock):
         stop_process(prog.proc)
     return clock, xclock, info
+
+
+def report_sound(
+    clock: Program, xclock: Program, fc: Figures, fx: Figures, sound: SoundPhase
+) -> None:
+    """The steady phase beside the phase with "Звук" ticked."""
+    tc = figures_between(clock, sound.start["lumora"], sound.end["lumora"])
+    tx = figures_between(xclock, sound.start["xclock"], sound.end["xclock"])
+    print(f'"Звук" unticked (the steady phase) and ticked ({tc.steady_s:.1f} s after it):')
+    rows = [
+        ("lumora CPU % (schedstat)", fc.cpu_steady_precise_pct, tc.cpu_steady_precise_pct, ".3f"),
+        ("lumora CPU % (stat)", fc.cpu_steady_pct, tc.cpu_steady_pct, ".3f"),
+        ("lumora wake-ups/s", fc.wakeups_per_s, tc.wakeups_per_s, ".2f"),
+        ("xclock CPU % (schedstat)", fx.cpu_steady_precise_pct, tx.cpu_steady_precise_pct, ".3f"),
+        ("xclock wake-ups/s", fx.wakeups_per_s, tx.wakeups_per_s, ".2f"),
+    ]
+    w = max(len(r[0]) for r in rows) + 2
+    print(f"  {'':<{w}}{'unticked':>12}{'ticked':>12}")
+    for label, off, on, form in rows:
+        print(f"  {label:<{w}}{fmt(off, form):>12}{fmt(on, form):>12}")
+    spacing = [b - a for a, b in zip(sound.ticks, sound.ticks[1:])]
+    print(
+        f"  ticks heard on the null sink: {len(sound.ticks)} in {tc.steady_s:.1f} s"
+        + (f" (a second apart: {min(spacing):.2f} to {max(spacing):.2f} s)" if spacing else "")
+        + f"; playback streams seen: {len(sound.streams)}"
+    )
+    print()
+    print_threads('lumora threads, "Звук" ticked:', tc)
 
 
 def print_threads(title: str, figs: Figures) -> None:
@@ -636,6 +706,9 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
             f"picture as the second before"
             + (": " + " ".join(local_hms(sec) for sec in unchanged[:20]) if unchanged else "")
         )
+    sound: SoundPhase | None = info.get("sound")
+    if sound is not None:
+        report_sound(clock, xclock, fc, fx, sound)
     print_other_stderr(clock, limit=5)
 
     # The ns-exact figures when the kernel gives them: over a minute both programs use only
@@ -1172,6 +1245,12 @@ def main() -> int:
         help="countdown: no private PulseAudio (the player finds no sound server)",
     )
     parser.add_argument(
+        "--no-sound",
+        dest="sound",
+        action="store_false",
+        help='clock mode: no second phase with "Звук" ticked (it needs pulseaudio)',
+    )
+    parser.add_argument(
         "--music",
         default="wav",
         choices=("wav", "ogg"),
@@ -1227,6 +1306,8 @@ def main() -> int:
         tools.append("ffmpeg")
         if args.pulse:
             tools += ["pulseaudio", "pactl"]
+    if args.mode == "clock" and args.sound:
+        tools += ["pulseaudio", "pactl", "parecord"]
     for tool in tools:
         if shutil.which(tool) is None:
             print(f"clock_bench: {tool} is not installed", file=sys.stderr)
@@ -1241,14 +1322,16 @@ def main() -> int:
     signal.signal(signal.SIGHUP, on_signal)
 
     alarm_sound = args.mode == "countdown" and args.pulse
+    tick_sound = args.mode == "clock" and args.sound
     try:
         # Every process is started by the desktop or the sound server and stopped by its
         # PID when they close, also on error or Ctrl-C (which reaches only this script).
         with Desktop(tray=False, compositor=args.compositor) as desk:
-            sound = desk.session.start(PulseAudio(record=True)) if alarm_sound else None
+            wanted = alarm_sound or tick_sound
+            sound = desk.session.start(PulseAudio(record=True)) if wanted else None
             try:
                 if args.mode == "clock":
-                    report(args, *measure(args, desk))
+                    report(args, *measure(args, desk, sound))
                 else:
                     report_count(args, measure_count(args, desk, sound))
             finally:

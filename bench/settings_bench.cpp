@@ -42,7 +42,7 @@ class FileServices : public Services {
   explicit FileServices(SettingsFile& file) : file_(file) {}
   LocalDateTime Now() override { return {}; }
   void StartTickSound() override {}
-  void PrepareTickSound() override {}
+  void SetTickSoundOpen(bool) override {}
   void SetMusicFileName(const std::string&) override {}
   void OpenMusic() override {}
   void RewindMusic() override {}

@@ -31,6 +31,8 @@ test_packages=(
   # the clock in a Wayland session: weston (its X11 backend, weston-screenshooter) and
   # Xwayland, which weston needs but does not bring; Qt's Wayland platform for the native run
   weston xwayland qt6-wayland
+  # tiling window managers: i3 on the tests' X server, sway (headless, as another user)
+  i3-wm sway
   # the alarm heard through PipeWire too: its server, session manager (on the bus) and
   # PulseAudio server
   pipewire wireplumber pipewire-pulse

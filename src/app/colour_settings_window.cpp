@@ -52,7 +52,7 @@ TForm2::TForm2(const QIcon& icon) {
   setWindowTitle(QStringLiteral("Настройки цветов"));
   setWindowIcon(icon);
   setFont(WindowFont());
-  resize(kColourWindowWidth, kColourWindowHeight);
+  setFixedSize(kColourWindowWidth, kColourWindowHeight);  // floats under a tiling manager too
 
   std::vector<QRect> shape;
   std::vector<QLabel*> headers;

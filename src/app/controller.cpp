@@ -2,7 +2,9 @@
 #include "app/controller.h"
 
 #include <QCoreApplication>
+#include <QCursor>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
@@ -110,6 +112,12 @@ void Controller::ConnectWindows() {
   connect(form2_.get(), &TForm2::closed, this, [this, &m] { Run([&] { ColourFormClose(m); }); });
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
     if (r == QSystemTrayIcon::Trigger) Run(CoolTrayIcon1Click);
+    // A right click on the icon. An XEmbed tray's has opened the menu already, and a tray
+    // that draws the menu itself never asks; a StatusNotifierItem host that draws none
+    // (swaybar) asks the icon for its menu: it opens where the pointer is.
+    QMenu* menu = form1_->PopupMenu1();
+    if (r == QSystemTrayIcon::Context && model_.TrayIconEnabled && !menu->isVisible())
+      menu->popup(QCursor::pos());
   });
 }
 

@@ -21,6 +21,8 @@ QRegion UnionOf(std::span<const QRect> rects) {
 
 // How long after a window manager's move its last steps are still taken as part of it.
 constexpr int kMoveSettlingMs = 1000;
+// How long after a window is shown a move is the window manager's own placing of it.
+constexpr int kPlacingMs = 2000;
 
 }  // namespace
 
@@ -37,12 +39,17 @@ FramelessWindow::FramelessWindow(QWidget* parent)
 }
 
 void FramelessWindow::SetShape(std::span<const QRect> visible) {
-  if (std::equal(visible.begin(), visible.end(), shape_.begin(), shape_.end()) &&
-      shapedWindow_ == winId())
-    return;
+  // Each part as far as it lies inside the window (the "X" of the strip starts one pixel
+  // left of it): a shape that reaches outside leaves a compositing manager's drawing of
+  // the window and its repaints out of step, and a drag leaves a trail of marks.
+  std::vector<QRect> inside;
+  inside.reserve(visible.size());
+  const QRect window = rect();
+  for (const QRect& r : visible) inside.push_back(r.intersected(window));
+  if (inside == shape_ && shapedWindow_ == winId()) return;
   const std::vector<QRect> before =
       shapedWindow_ == winId() ? std::move(shape_) : std::vector<QRect>{};
-  shape_.assign(visible.begin(), visible.end());
+  shape_ = std::move(inside);
   shapedWindow_ = winId();
   if (ChangeShape(this, before, shape_, paintsShape_)) return;
   if (paintsShape_) {
@@ -77,6 +84,15 @@ bool FramelessWindow::event(QEvent* event) {
   // compositor): the move's end is told again with each, so what follows the window
   // follows it to where it stopped.
   if (event->type() == QEvent::Move && !moveSettling_.hasExpired()) emit moved();
+  // A window manager that puts a window just shown elsewhere than it asked to be (i3
+  // leaves room for a title bar that the window then goes without) is asked once more.
+  if (event->type() == QEvent::Move && !placing_.hasExpired() && !placeAskedAgain_ &&
+      !pressSource_ && pos() != placeAsked_) {
+    placeAskedAgain_ = true;
+    QTimer::singleShot(0, this, [this] {
+      if (!pressSource_) move(placeAsked_);
+    });
+  }
   if (event->type() == QEvent::UpdateRequest && pictureChanged_)
     KeepCopyOnWindowSystem();  // it has painted what changed
   return done;
@@ -104,6 +120,7 @@ void FramelessWindow::SetStaysOnTop(bool above) {
 }
 
 void FramelessWindow::PlaceAt(QPoint topLeft) {
+  placeAsked_ = topLeft;
   if (pos() == topLeft) return;
   move(topLeft);
 }
@@ -112,6 +129,11 @@ void FramelessWindow::showEvent(QShowEvent* event) {
   // No taskbar entry, and the stacking the window is to have, asked for before the window
   // is mapped (the window manager forgets both when the window is hidden).
   if (!event->spontaneous()) {
+    if (WindowPlacesKnown()) {
+      placeAsked_ = pos();
+      placing_.setRemainingTime(kPlacingMs);
+      placeAskedAgain_ = false;
+    }
     SetWindowStateBeforeMap(this, onTop_);
     // Qt needs to see the window exposed once it is mapped; the copy is made after that.
     ReportUncoveredParts(this, true);
@@ -161,6 +183,7 @@ bool FramelessWindow::HandleDrag(QObject* watched, QEvent* event) {
 
 bool FramelessWindow::Press(QWidget* source, QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return false;
+  placing_ = QDeadlineTimer();  // the user has the window now: where it goes is theirs
   pressSource_ = source;
   pressGlobal_ = event->globalPosition().toPoint();
   pressWindowPos_ = pos();

@@ -25,7 +25,11 @@ class FramelessWindow : public QWidget {
   // lets clicks through to, what lies below. The change is sent at once. A window whose
   // parts come and go gives every part a slot of its own, an empty rectangle while the
   // part is not shown: then only the slots that change are sent.
+  // Whatever of a rectangle lies outside the window is left out. Set the window's size
+  // first.
   void SetShape(std::span<const QRect> visible);
+  // The shape as last given, each slot cut to the window.
+  const std::vector<QRect>& Shape() const { return shape_; }
   // From now on the window system keeps a copy of what the window shows and paints the
   // parts that come into sight from it (where the shape grows, or another window moves
   // away), so that a change of shape alone wakes nothing in the program.
@@ -79,4 +83,7 @@ class FramelessWindow : public QWidget {
   bool draggingByHand_ = false;  // the window follows the mouse itself, not the window manager
   QTimer systemMoveWatch_;       // runs while the window manager moves the window
   QDeadlineTimer moveSettling_;  // after such a move: its last steps may still come in
+  QPoint placeAsked_;            // where the program last put the window
+  QDeadlineTimer placing_;       // just shown: the window manager is placing it
+  bool placeAskedAgain_ = false;
 };

@@ -223,7 +223,9 @@ void TForm1::SyncWindow() {
   const QSize size(std::clamp(model_.ClientWidth, 1, kLargestWindowSide),
                    std::clamp(model_.ClientHeight, 1, kLargestWindowSide));
   if (this->size() != size) {
-    resize(size);
+    // Its smallest and largest size are its size: a tiling window manager leaves such a
+    // window floating at its own size and place, instead of fitting it into a tile.
+    setFixedSize(size);
     PictureChanged();
   }
   PlaceAt(QPoint(model_.Left, model_.Top));

@@ -9,6 +9,7 @@
 #include <QMediaPlayer>
 #include <QUrl>
 #include <algorithm>
+#include <cstring>
 #include <stdexcept>
 
 #ifdef Q_OS_LINUX
@@ -60,8 +61,39 @@ void ShortenAudioSinkBuffers() {
   }();
   if (!installed) qCWarning(lcMusic, "the alarm's audio sink keeps its own buffer");
 }
+
+// Whether the music can be heard anywhere. Where no output takes it (no sound server, no
+// sound card) the player plays on in silence and reports nothing. GStreamer's automatic
+// sink, made ready alone, tries every output the player's would (a sound server, ALSA,
+// ...) and takes the first that opens, or else one that plays to nothing (a fakesink).
+// It takes tens of milliseconds where nothing opens, so it runs on a thread of its own.
+bool AudioOutputExists() {
+  gst_init(nullptr, nullptr);
+  GstElement* sink = gst_element_factory_make("autoaudiosink", nullptr);
+  if (!sink) return false;
+  bool found = false;
+  if (gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
+    GstIterator* children = gst_bin_iterate_elements(GST_BIN(sink));
+    GValue child = G_VALUE_INIT;
+    while (gst_iterator_next(children, &child) == GST_ITERATOR_OK) {
+      GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&child)));
+      const gchar* kind = factory ? gst_plugin_feature_get_name(factory) : nullptr;
+      if (kind && std::strcmp(kind, "fakesink") != 0) found = true;
+      g_value_reset(&child);
+    }
+    g_value_unset(&child);
+    gst_iterator_free(children);
+  }
+  gst_element_set_state(sink, GST_STATE_NULL);
+  gst_object_unref(sink);
+  return found;
+}
 #else
 void ShortenAudioSinkBuffers() {}
+// Elsewhere the platform's player says so itself.
+bool AudioOutputExists() {
+  return true;
+}
 #endif
 
 }  // namespace
@@ -127,6 +159,7 @@ void MusicPlayer::EnsurePlayer() {
 void MusicPlayer::DropPlayer() {
   playWhenLoaded_ = false;
   mayPlayAgain_ = false;
+  sounding_ = false;
   if (!player_) return;
   // It may be reporting right now: it goes once that report is over.
   player_->disconnect(this);
@@ -160,6 +193,7 @@ void MusicPlayer::Open() {
   EnsurePlayer();
   playWhenLoaded_ = false;
   mayPlayAgain_ = false;
+  sounding_ = false;
   ready_ = Ready::No;
   player_->stop();  // the file open before is closed and silenced
   player_->setSource(QUrl());
@@ -255,6 +289,7 @@ void MusicPlayer::StatusChanged(int status) {
   // Played to its end: the position stays past the start until the next rewind, and the
   // audio stream is let go (or the music is made ready for a countdown started meanwhile).
   if (st == QMediaPlayer::EndOfMedia) {
+    sounding_ = false;
     playedMs_ = std::max({playedMs_, player_->duration(), 1LL});
     // The sink's last sound is still on its way to the speaker when the end is reported.
     QTimer::singleShot(kPlayOutMs, this, [this] {
@@ -274,7 +309,9 @@ void MusicPlayer::PlayerFailed() {
     return;
   }
   const QString text = ErrorText();
-  const bool zeroCame = playWhenLoaded_;
+  // The zero has come: the music is to be heard, or was being heard, and is not (its
+  // output failed, say).
+  const bool zeroCame = playWhenLoaded_ || sounding_;
   DropPlayer();
   if (ready_ == Ready::Loading && !zeroCame) {
     ready_ = Ready::Failed;  // said when the countdown reaches its zero
@@ -325,15 +362,23 @@ void MusicPlayer::Load() {
   player_->setSource(QUrl());
   ready_ = Ready::Loading;
   readyError_.clear();
-  if (!held_ && !QFileInfo(source_.toLocalFile()).isFile()) {
-    // Deleted or moved since it was chosen, before a countdown held it.
-    const QString text = FailureText(source_.toLocalFile(), QMediaPlayer::ResourceError,
-                                     QStringLiteral("not found"));
+  const auto fail = [this](const QString& why) {
+    const QString text = FailureText(source_.toLocalFile(), QMediaPlayer::ResourceError, why);
     const bool zeroCame = playWhenLoaded_;
     playWhenLoaded_ = false;
     ready_ = zeroCame ? Ready::No : Ready::Failed;
     readyError_ = text;
     if (zeroCame) ReportPlayFailed(text);
+  };
+  if (!held_ && !QFileInfo(source_.toLocalFile()).isFile()) {
+    fail(QStringLiteral("not found"));  // deleted or moved since it was chosen
+    return;
+  }
+  CheckAudioOutput();
+  const bool heard = outputCheck_.get();
+  outputCheck_ = {};  // looked for afresh for the next alarm
+  if (!heard) {
+    fail(QStringLiteral("no audio sink opens"));
     return;
   }
   player_->setSource(Loadable());
@@ -346,10 +391,17 @@ void MusicPlayer::GetReady() {
   Load();
 }
 
+void MusicPlayer::CheckAudioOutput() {
+  if (!outputCheck_.valid()) outputCheck_ = std::async(std::launch::async, AudioOutputExists);
+}
+
 void MusicPlayer::SetCountdown(std::optional<int> secondsLeft) {
   const bool running = secondsLeft.has_value();
   const bool ending = running && *secondsLeft >= 0 && *secondsLeft <= kReadyAheadS;
-  if (running && !countdownRunning_) HoldFile();
+  if (running && !countdownRunning_) {
+    HoldFile();
+    if (fileOpen_) CheckAudioOutput();  // known by the time the music is made ready
+  }
   countdownRunning_ = running;
   countdownEnding_ = ending;
   const bool busy = playWhenLoaded_ || Playing() || opening_;
@@ -363,6 +415,7 @@ void MusicPlayer::SetCountdown(std::optional<int> secondsLeft) {
 void MusicPlayer::StartPlaying() {
   ready_ = Ready::No;
   mayPlayAgain_ = true;
+  sounding_ = true;
   player_->play();
 }
 
@@ -377,6 +430,7 @@ void MusicPlayer::Rewind() {
   // With no file open (a later choice failed to open) there is nothing to rewind.
   if (!fileOpen_) return;
   mayPlayAgain_ = false;
+  sounding_ = false;
   playedMs_ = 0;
   if (ready_ == Ready::Yes || ready_ == Ready::Loading) {
     playWhenLoaded_ = false;  // ready at the start: it stays so

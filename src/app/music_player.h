@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 #include <QUrl>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,10 @@ class QMediaPlayer;
 // The alarm music player (MediaPlayer1) on Qt's media player. The media player is made
 // when music is first chosen (it is heavy). Opening a file returns at once; the outcome
 // arrives as `opened` or `openFailed`, always from the event loop, never from inside Open.
+//
+// Where no audio output takes the music (no sound server, no sound card), or its output
+// fails, that is reported as `playFailed` when the music is to start, as any other reason
+// it cannot be heard.
 //
 // From a countdown's start its music's file is held open, so that a file deleted or moved
 // meanwhile still plays; in its last seconds the music is loaded and waits ready, so that
@@ -68,7 +73,8 @@ class MusicPlayer : public QObject {
   void LetFileGo();
   void GetReady();
   void StartPlaying();
-  void Unload();  // no file loaded: no audio stream is held
+  void Unload();            // no file loaded: no audio stream is held
+  void CheckAudioOutput();  // starts looking for an output the music can be heard on
   void ReportPlayFailed(const QString& message);
   bool Playing() const;
 
@@ -84,9 +90,11 @@ class MusicPlayer : public QObject {
   long long playedMs_ = 0;       // how far playing has advanced since the last rewind
   bool playWhenLoaded_ = false;  // Play loaded the file and plays it once loaded
   bool mayPlayAgain_ = false;    // a play that ends before it began is tried once more
+  bool sounding_ = false;        // playing since the zero, not rewound nor played out
   bool countdownRunning_ = false;
   bool countdownEnding_ = false;  // in its last seconds: the music waits ready
   std::unique_ptr<QFile> held_;   // the music's file, open from the countdown's start
   Ready ready_ = Ready::No;
-  QString readyError_;  // why the music could not be made ready
+  QString readyError_;             // why the music could not be made ready
+  std::future<bool> outputCheck_;  // whether an audio output takes the music, once looked
 };

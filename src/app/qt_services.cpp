@@ -2,13 +2,13 @@
 #include "app/qt_services.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileDialog>
-#include <QSoundEffect>
 #include <QSystemTrayIcon>
-#include <QUrl>
 #include <QWidget>
 
 #include "app/message_box.h"
+#include "app/tick_sound.h"
 
 QtServices::QtServices(QWidget* dialogParent) : dialogParent_(dialogParent) {}
 
@@ -22,16 +22,19 @@ LocalDateTime QtServices::Now() {
           t.minute(), t.second(), t.msec(), static_cast<long long>(now.toMSecsSinceEpoch())};
 }
 
-void QtServices::PrepareTickSound() {
-  if (tick_) return;
-  tick_ = new QSoundEffect(this);
-  tick_->setSource(QUrl(QStringLiteral("qrc:/snd1.wav")));
+void QtServices::SetTickSoundOpen(bool open) {
+  if (!tick_ && !open) return;
+  if (!tick_) {
+    QFile wav(QStringLiteral(":/snd1.wav"));
+    wav.open(QIODevice::ReadOnly);
+    tick_ = new TickSound(wav.readAll(), this);
+  }
+  tick_->SetOpen(open);
 }
 
 void QtServices::StartTickSound() {
-  PrepareTickSound();
-  tick_->stop();  // a tick still sounding is cut off
-  tick_->play();
+  SetTickSoundOpen(true);
+  tick_->Play();  // a tick still sounding is cut off
 }
 
 void QtServices::SetMusicFileName(const std::string& path) {

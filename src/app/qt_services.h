@@ -11,8 +11,8 @@
 #include "settings/settings_file.h"
 
 class QFileDialog;
-class QSoundEffect;
 class QWidget;
+class TickSound;
 
 // The platform behind the handlers: the system clock, the tick sound, the alarm music
 // player, the file dialog, the error box and the settings file. The sound is made when
@@ -28,7 +28,7 @@ class QtServices : public QObject, public Services {
 
   LocalDateTime Now() override;
   void StartTickSound() override;
-  void PrepareTickSound() override;
+  void SetTickSoundOpen(bool open) override;
 
   void SetMusicFileName(const std::string& path) override;
   void OpenMusic() override;
@@ -56,7 +56,7 @@ class QtServices : public QObject, public Services {
 
  private:
   QWidget* dialogParent_;
-  QSoundEffect* tick_ = nullptr;
+  TickSound* tick_ = nullptr;  // made when "Звук" is first ticked
   MusicPlayer music_{this};
   QPointer<QFileDialog> openDialog1_;
   SettingsFile settingsFile_;  // where this user's settings are, found once at start

@@ -34,8 +34,9 @@ class Services {
   // Starts the tick sound SND1 without waiting for it; a sound still playing is cut off.
   // Never fails: without a sound device nothing is heard.
   virtual void StartTickSound() = 0;
-  // Makes the tick sound ready ahead of its first use, so the first tick is not late.
-  virtual void PrepareTickSound() = 0;
+  // Keeps the tick sound's output open from now on, so that no tick waits for it, or
+  // closes it: open while "Звук" is ticked.
+  virtual void SetTickSoundOpen(bool open) = 0;
 
   // The alarm music player (MediaPlayer1).
   virtual void SetMusicFileName(const std::string& path) = 0;

@@ -70,7 +70,7 @@ void N6Click(MainWindowModel& m, Services& s) {
 }
 
 void N5Click(MainWindowModel& m, Services& s) {
-  if (m.N5) s.PrepareTickSound();
+  s.SetTickSoundOpen(m.N5);
 }
 
 void N12Click(MainWindowModel& m) {

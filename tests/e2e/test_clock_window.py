@@ -247,6 +247,17 @@ class ClockWindowTest(unittest.TestCase):
         )
         self.assertTrue(all(v == 0 for v in extents), f"window has a frame: {frame.strip()}")
 
+    def test_the_shape_lies_inside_the_window(self) -> None:
+        # The "X" starts a pixel left of the window: a shape reaching outside leaves a
+        # compositing manager (xcompmgr) a trail of marks along a drag.
+        wid = self.clock.window()
+        _, _, w, h = self.clock.geometry()
+        shape = self.desk.windows.shape(wid)
+        outside = [r for r in shape if not layout.inside_window(r, (w, h))]
+        self.assertEqual(outside, [], "parts of the shape outside the window")
+        # The "X" is cut to the window, not left out.
+        self.assertIn((0, 0, 16, 17), shape)
+
     def test_gaps_between_cells_show_the_desktop(self) -> None:
         shot = self.desk.screen.shot()
         x, y, _, _ = self.clock.geometry()

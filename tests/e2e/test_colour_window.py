@@ -110,6 +110,10 @@ class ColourWindowTest(ClockTestCase):
         state = self.desk.windows.net_wm_state(wid)
         self.assertIn(SKIP_TASKBAR, state)
         self.assertIn(SKIP_PAGER, state)
+        # Its shape lies inside it (its close button would reach a pixel past its edge).
+        _, _, w, h = self.clock.colour_geometry()
+        outside = [r for r in self.desk.windows.shape(wid) if not layout.inside_window(r, (w, h))]
+        self.assertEqual(outside, [], "parts of the shape outside the window")
 
         # Its headers are sky blue, and the desktop shows between its controls.
         shot = self.desk.screen.shot()

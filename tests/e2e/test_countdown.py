@@ -13,6 +13,7 @@ from __future__ import annotations
 import time
 import unittest
 from pathlib import Path
+from typing import Callable
 
 from harness import clock_layout as layout
 from harness.clock_app import (
@@ -43,7 +44,45 @@ COUNT_S = 7
 READY_AHEAD_S = 5
 
 
-class CountdownTest(ClockTestCase):
+class CountdownSteps(ClockTestCase):
+    """The countdown's steps as a user takes them."""
+
+    def enter_countdown(self) -> None:
+        self.clock.choose("Таймер")
+        self.clock.wait_time_face(ZERO)
+        self.clock.wait_strip(
+            shown=layout.ALWAYS_SHOWN_CONTROLS + layout.COUNTDOWN_CONTROLS,
+            hidden=layout.STOPWATCH_CONTROLS + ("alarm_stop",),
+            what="the countdown's strip",
+        )
+
+    def start_enabled(self) -> bool:
+        return self.clock.strip_enabled(self.clock.read().shot, "countdown_start")
+
+    def wait_box_at_the_zero(
+        self, music: Path, before_start: Callable[[], object] = lambda: None
+    ) -> str:
+        """Count 2 seconds down with `music` chosen (and `before_start` done just
+        before ">"); the text of the message box that comes at the zero, which
+        is closed again with Return."""
+        self.enter_countdown()
+        self.clock.choose_music(music)
+        wait_until(self.start_enabled, what='">" enabled once music was chosen')
+        self.clock.fill_box("seconds", "2")
+        before_start()
+        before = self.desk.windows.of(self.clock.proc.pid)
+        self.clock.click_strip("countdown_start")
+        box = self.clock.wait_message_box(before, what="a message box about the music")
+        text = self.clock.message_box_text(box)
+        self.desk.input.key("Return")
+        self.clock.wait_closed(box, what="the message box to close on Return")
+        # The countdown has ended as it would have: 00 00 00, and "--" to press.
+        self.clock.wait_time_face(ZERO)
+        self.assertTrue(self.clock.strip_shown(self.clock.read().shot, "alarm_stop"))
+        return text
+
+
+class CountdownTest(CountdownSteps):
     """One desktop, sound server and alarm file for all; each test starts (and
     stops) a clock of its own."""
 
@@ -69,18 +108,6 @@ class CountdownTest(ClockTestCase):
         return TIMING_RULES  # and the sound server's, as every program started after it
 
     # -- helpers ----------------------------------------------------------
-
-    def enter_countdown(self) -> None:
-        self.clock.choose("Таймер")
-        self.clock.wait_time_face(ZERO)
-        self.clock.wait_strip(
-            shown=layout.ALWAYS_SHOWN_CONTROLS + layout.COUNTDOWN_CONTROLS,
-            hidden=layout.STOPWATCH_CONTROLS + ("alarm_stop",),
-            what="the countdown's strip",
-        )
-
-    def start_enabled(self) -> bool:
-        return self.clock.strip_enabled(self.clock.read().shot, "countdown_start")
 
     def choose_alarm_from_list(self) -> None:
         """Go to the music's folder in the dialog and pick alarm.wav from the
@@ -290,23 +317,33 @@ class CountdownTest(ClockTestCase):
     def test_music_deleted_before_the_count_says_so_at_the_zero(self) -> None:
         music = self.music_dir / "gone.wav"
         make_tone(music, [(HEAD_HZ, 1.0)])
-        self.enter_countdown()
-        self.clock.choose_music(music)
-        wait_until(self.start_enabled, what='">" enabled once music was chosen')
-        self.clock.fill_box("seconds", "2")
-        music.unlink()
+        text = self.wait_box_at_the_zero(music, before_start=music.unlink)
+        self.assertEqual(text, f"Не удаётся открыть файл «{music}»: файла нет")
 
-        before = self.desk.windows.of(self.clock.proc.pid)
-        self.clock.click_strip("countdown_start")
-        box = self.clock.wait_message_box(before, what="a message box about the music")
+
+def sound_cards() -> list[str]:
+    """The machine's ALSA playback devices."""
+    return sorted(p.name for p in Path("/dev/snd").glob("pcmC*D*p"))
+
+
+class NoSoundOutputTest(CountdownSteps):
+    """A desktop with no sound server, on a machine with no sound card: the
+    alarm would play to nothing, and says so when it is to start."""
+
+    @classmethod
+    def setUpClass(cls) -> None:
+        if sound_cards():
+            raise unittest.SkipTest(f"this machine has sound cards: {sound_cards()}")
+        super().setUpClass()
+        cls.alarm = cls.desk.session.workdir / "alarm.wav"
+        make_tone(cls.alarm, [(HEAD_HZ, 1.0)])
+
+    def test_an_alarm_that_cannot_be_heard_says_so(self) -> None:
+        self.assertNotIn("PULSE_SERVER", self.desk.session.env)
+        text = self.wait_box_at_the_zero(self.alarm)
         self.assertEqual(
-            self.clock.message_box_text(box), f"Не удаётся открыть файл «{music}»: файла нет"
+            text, f"Не удаётся открыть файл «{self.alarm}»: нет устройства для вывода звука"
         )
-        self.desk.input.key("Return")
-        self.clock.wait_closed(box, what="the message box to close on Return")
-        # The countdown has ended as it would have: 00 00 00, and "--" to press.
-        self.clock.wait_time_face(ZERO)
-        self.assertTrue(self.clock.strip_shown(self.clock.read().shot, "alarm_stop"))
 
 
 if __name__ == "__main__":

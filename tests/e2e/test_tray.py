@@ -23,7 +23,7 @@ from harness.bus import SessionBus
 from harness.clock_app import TITLE
 from harness.desktop import Desktop
 from harness.testcase import ClockTestCase, DesktopTestCase
-from harness.tray import WATCHER, Trayer, TrayHost, XfcePanel
+from harness.tray import WATCHER, MenuAskingHost, Trayer, TrayHost, XfcePanel
 from harness.waiting import holds_for, wait_until
 
 SKIP_TASKBAR = "_NET_WM_STATE_SKIP_TASKBAR"
@@ -123,6 +123,51 @@ class XEmbedTrayTest(TrayTests, ClockTestCase):
 
 class StatusNotifierTrayTest(TrayTests, ClockTestCase):
     host = XfcePanel
+
+
+class MenuAskingTrayTest(ClockTestCase):
+    """A StatusNotifierItem host that draws no menu of its own and asks the
+    icon for it (the item's ContextMenu method, as swaybar does on a right
+    click); a left click reaches the icon as Activate."""
+
+    # Where the pointer is left by the click on a bar's icon: below the clock.
+    CLICK = (700, 600)
+
+    @classmethod
+    def setUpClass(cls) -> None:
+        cls.tray = MenuAskingHost()
+        super().setUpClass()
+
+    def test_asked_for_its_menu_the_icon_opens_it_at_the_pointer(self) -> None:
+        host = self.desk.tray
+        assert isinstance(host, MenuAskingHost)
+        pid = self.clock.proc.pid
+        self.assertFalse(layout.inside(self.CLICK, self.clock.geometry()))
+        self.desk.input.mouse_move(*self.CLICK)
+        menus = lambda: host.menu_windows(pid)  # noqa: E731
+
+        host.context_menu(pid, self.CLICK)
+        menu = wait_until(lambda: next(iter(menus()), None), what="the menu to open on ContextMenu")
+        x, y, _, _ = self.desk.windows.geometry(menu)
+        self.assertLessEqual(abs(x - self.CLICK[0]) + abs(y - self.CLICK[1]), 4, (x, y))
+        # Asked again while it is open: still the one menu.
+        host.context_menu(pid, self.CLICK)
+        self.assertTrue(holds_for(lambda: menus() == {menu}, 0.5), menus())
+        self.desk.input.key("Escape")
+        wait_until(lambda: not menus(), what="the menu to close on Escape")
+
+        def choose(*captions: str) -> None:
+            self.clock.choose_in(lambda: host.context_menu(pid, self.CLICK), menus, *captions)
+
+        choose("Настройки", "Поверх всех окон")
+        self.clock.wait_state(ABOVE, True)
+        host.activate(pid, self.CLICK)
+        wait_until(lambda: not self.clock.info().viewable, what="the clock hidden on Activate")
+        host.activate(pid, self.CLICK)
+        wait_until(lambda: self.clock.info().viewable, what="the clock shown on Activate")
+        choose("Выход")
+        self.assertEqual(self.clock.wait_exit(), 0, self.desk.session.output_of(self.clock.proc))
+        self.assertTrue(self.clock.settings_file.is_file(), "no settings written at the close")
 
 
 class NoTrayTest(DesktopTestCase):

@@ -246,6 +246,13 @@ def is_lit(rgb: Sequence[int], root_rgb: Sequence[int]) -> bool:
     return colour_distance(rgb, root_rgb) > LIT_THRESHOLD
 
 
+def inside_window(rect: tuple[int, int, int, int], size: tuple[int, int]) -> bool:
+    """Whether a rectangle (x, y, width, height) of a window's own lies within the
+    window of that size."""
+    x, y, w, h = rect
+    return x >= 0 and y >= 0 and x + w <= size[0] and y + h <= size[1]
+
+
 def inside(point: tuple[int, int], rect: tuple[int, int, int, int], margin: int = 0) -> bool:
     """True when `point` lies in `rect` grown by `margin` on every side."""
     x, y, w, h = rect

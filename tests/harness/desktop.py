@@ -22,13 +22,14 @@ from typing import Optional, Union
 
 from .input import Input
 from .screen import DEFAULT_ROOT_RGB, SCREEN_SIZE, Screen
-from .session import Compositor, Openbox, Session, Xvfb
+from .session import Compositor, Openbox, Part, Session, Xvfb
 from .tray import Trayer, TrayHost
 from .windows import Windows
 
 
 class Desktop:
-    """Xvfb + openbox (+ compositing manager) (+ tray host); a context manager."""
+    """Xvfb + openbox or another window manager (+ compositing manager) (+ tray
+    host); a context manager."""
 
     def __init__(
         self,
@@ -36,14 +37,17 @@ class Desktop:
         root_rgb: tuple[int, int, int] = DEFAULT_ROOT_RGB,
         size: tuple[int, int] = SCREEN_SIZE,
         compositor: Optional[str] = None,
+        window_manager: Optional[Part] = None,
     ) -> None:
         """`tray`: a tray host to run, True for trayer. `compositor`: the command
         of a compositing manager to run (picom ...), by default the one
-        $LUMORA_E2E_COMPOSITOR holds; none when that is unset or empty."""
+        $LUMORA_E2E_COMPOSITOR holds; none when that is unset or empty.
+        `window_manager`: openbox unless another is given (I3)."""
         if compositor is None:
             compositor = os.environ.get("LUMORA_E2E_COMPOSITOR", "")
         self.compositor = compositor
         self.display_server = Xvfb(size)
+        self.window_manager = window_manager or Openbox()
         self.tray: Optional[TrayHost] = Trayer() if tray is True else (tray or None)
         self.session = Session()
         self.screen = Screen(self.session, size, root_rgb, composited=bool(compositor))
@@ -54,7 +58,7 @@ class Desktop:
         self.session.__enter__()
         try:
             self.session.start(self.display_server)
-            self.session.start(Openbox())
+            self.session.start(self.window_manager)
             if self.compositor:
                 self.session.start(Compositor(self.compositor))
             # Openbox repaints the root window when it starts, so the colour is set

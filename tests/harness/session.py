@@ -16,6 +16,7 @@ after the run for a look at the logs.
 
 from __future__ import annotations
 
+import json
 import os
 import select
 import shutil
@@ -284,3 +285,59 @@ class Compositor(Part):
             lambda: session.processes.run([str(tool), "compositing"], check=False).returncode == 0,
             what=f"{self.command!r} to own the _NET_WM_CM_S0 selection",
         )
+
+
+# i3's configuration for the tests: its defaults (windows tiled, floating windows with a
+# title bar and a border, new windows focused), no bar, no key bindings, and a font the
+# tests' machine has.
+_I3_CONFIG = """# i3 config file (v4)
+font pango:DejaVu Sans 8
+focus_follows_mouse no
+"""
+
+
+class I3(Part):
+    """i3, the tiling window manager, in place of openbox. It is asked about
+    its windows through its IPC socket (`tree`)."""
+
+    def __init__(self) -> None:
+        self.session: Optional[Session] = None
+        self.socket = Path()
+
+    def start(self, session: Session) -> None:
+        self.session = session
+        self.socket = session.workdir / "i3-ipc.sock"
+        config = session.workdir / "i3-config"
+        config.write_text(_I3_CONFIG + f"ipc-socket {self.socket}\n", encoding="utf-8")
+        session.processes.start("i3", ["i3", "-c", str(config)])
+        wait_until(
+            lambda: "window id"
+            in session.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK", check=False)
+            and self.socket.exists(),
+            what="i3 to manage the screen (_NET_SUPPORTING_WM_CHECK) and answer on its socket",
+        )
+
+    def tree(self) -> dict:
+        """i3's layout tree (i3-msg -t get_tree), as JSON."""
+        assert self.session is not None
+        out = self.session.processes.run(["i3-msg", "-s", str(self.socket), "-t", "get_tree"])
+        return json.loads(out.stdout)
+
+    def node_of(self, wid: int) -> Optional[dict]:
+        """The tree's node holding X window `wid`, with "floating" set to
+        whether it is among a workspace's floating windows."""
+
+        def walk(node: dict, floating: bool) -> Optional[dict]:
+            if node.get("window") == wid:
+                return {**node, "floating": floating}
+            for child in node.get("nodes", []):
+                found = walk(child, floating)
+                if found:
+                    return found
+            for child in node.get("floating_nodes", []):
+                found = walk(child, True)
+                if found:
+                    return found
+            return None
+
+        return walk(self.tree(), False)

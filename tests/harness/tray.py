@@ -17,12 +17,16 @@ through one of two protocols:
   exports over com.canonical.dbusmenu, the menu too, in its own process. Qt uses
   it when a watcher with a host is on the session bus as the icon is made.
   `XfcePanel` is one (XFCE's own panel with only its status tray plugin).
+  A host may also draw no menu and ask the item for it instead (its
+  ContextMenu method), as swaybar does: `MenuAskingHost` stands for one.
 """
 
 from __future__ import annotations
 
 import glob
+import os
 from collections import Counter
+from pathlib import Path
 from typing import Optional
 
 from .bus import SessionBus, boolean, strings
@@ -291,3 +295,72 @@ class XfcePanel(StatusNotifierHost):
             "xfce4-panel", ["xfce4-panel", "--disable-wm-check"], env=env
         )
         return panel.pid
+
+
+def sni_watcher() -> str:
+    """The tests' StatusNotifierItem watcher (tests/harness/sni_watcher.cpp)."""
+    named = os.environ.get("LUMORA_SNI_WATCHER")
+    if named:
+        return named
+    build = Path(
+        os.environ.get("LUMORA_BUILD_DIR") or Path(__file__).resolve().parents[2] / "build"
+    )
+    return str(build / "tests" / "e2e" / "lumora_sni_watcher")
+
+
+ITEM_PATH = "/StatusNotifierItem"
+ITEM = "org.kde.StatusNotifierItem"
+
+
+class MenuAskingHost(StatusNotifierHost):
+    """A StatusNotifierItem host that draws no menu and has no panel of its own
+    (the tests' watcher, lumora_sni_watcher): as swaybar, it asks an item for
+    its menu with the item's ContextMenu method, and passes a left click on
+    with Activate. The tests call those methods themselves, with the pointer
+    where a click on an icon would have left it."""
+
+    def _start_host(self, session: Session) -> int:
+        return session.processes.start("sni-watcher", [sni_watcher()]).pid
+
+    def start(self, session: Session) -> None:
+        self.session = session
+        self.bus = SessionBus.of(session)
+        self.windows = Windows(session)
+        self.screen = Screen(session)
+        self.pid = self._start_host(session)
+        wait_until(self.host_registered, what="the tests' watcher on the bus as the tray")
+
+    def item(self, pid: int) -> str:
+        """The bus name of the item process `pid` registered, waiting for it."""
+        assert self.bus is not None
+        bus = self.bus
+
+        def look() -> Optional[str]:
+            for item in self.items():
+                name = item.split("/", 1)[0]
+                if bus.connection_pid(name) == pid:
+                    return name
+            return None
+
+        return wait_until(look, what=f"an item of process {pid} registered with the watcher")
+
+    def _call(self, pid: int, method: str, at: tuple[int, int]) -> None:
+        assert self.bus is not None
+        x, y = at
+        self.bus.call(self.item(pid), ITEM_PATH, f"{ITEM}.{method}", f"int32:{x}", f"int32:{y}")
+
+    def context_menu(self, pid: int, at: tuple[int, int]) -> None:
+        """What a right click on the icon at screen point `at` makes such a host do."""
+        self._call(pid, "ContextMenu", at)
+
+    def activate(self, pid: int, at: tuple[int, int]) -> None:
+        """What a left click on the icon makes it do."""
+        self._call(pid, "Activate", at)
+
+    def icon_position(self, pid: Optional[int] = None, timeout: Optional[float] = None):
+        raise NotImplementedError("the tests' watcher draws no icon")
+
+    def menu_windows(self, pid: int) -> set[int]:
+        # Asked for its menu, the program opens it itself.
+        assert self.windows is not None
+        return self.windows.popup_menus([pid])

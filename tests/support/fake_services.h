@@ -50,7 +50,7 @@ class FakeServices : public Services {
     calls.push_back("tick");
     if (onTickSound) onTickSound();
   }
-  void PrepareTickSound() override { calls.push_back("prepare tick"); }
+  void SetTickSoundOpen(bool open) override { calls.push_back(open ? "open tick" : "close tick"); }
   void SetMusicFileName(const std::string& path) override {
     calls.push_back("filename " + path);
     musicFileName = path;

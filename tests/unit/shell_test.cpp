@@ -177,9 +177,11 @@ TEST(Menu, SelfTickingItemsFlipTheirTickBeforeTheirHandlerRuns) {
   EXPECT_TRUE(m.N2);
   EXPECT_TRUE(m.Button2.Visible && !m.Edit1.Visible);
 
-  ChooseMenuItem(m, s, Item("N5"));  // "Звук" gets its sound ready once ticked
+  ChooseMenuItem(m, s, Item("N5"));  // "Звук" keeps its sound's output open while ticked
+  EXPECT_EQ(s.Count("open tick"), 1);
+  EXPECT_EQ(s.Count("close tick"), 0);
   ChooseMenuItem(m, s, Item("N5"));
-  EXPECT_EQ(s.Count("prepare tick"), 1);
+  EXPECT_EQ(s.Count("close tick"), 1);
 
   ChooseMenuItem(m, s, Item("N12"));
   EXPECT_EQ(m.formStyle, FormStyle::StayOnTop);

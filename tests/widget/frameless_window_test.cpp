@@ -102,6 +102,21 @@ class FramelessWindowTest : public QObject {
     expected = expected.united(QRegion(290, 190, 10, 10));
     QCOMPARE(w.window.mask(), expected);
   }
+
+  // What the window system is given (an X shape, where there is one) keeps every slot,
+  // each cut to the window: a part that starts left of it, one past its corner, one wholly
+  // outside (an empty slot), one inside.
+  void everyPartOfTheShapeIsCutToTheWindow() {
+    Window w;  // 300 x 200
+    const QRect given[] = {{-1, 0, 17, 17}, {290, 190, 50, 50}, {400, 10, 5, 5}, {20, 30, 5, 5}};
+    w.window.SetShape(given);
+    const std::vector<QRect> cut = {{0, 0, 16, 17}, {290, 190, 10, 10}, {}, {20, 30, 5, 5}};
+    QCOMPARE(w.window.Shape(), cut);
+    // Cut to the size the window has when the shape is given.
+    w.window.setFixedSize(400, 250);
+    w.window.SetShape(given);
+    QCOMPARE(w.window.Shape()[1], QRect(290, 190, 50, 50));
+  }
 };
 
 QTEST_MAIN(FramelessWindowTest)

@@ -147,6 +147,26 @@ class MainWindowTest : public QObject {
     QCOMPARE(form.pos(), before);
   }
 
+  // A tiling window manager floats a window whose smallest and largest sizes are its size
+  // (and tiles one that may be resized): both windows say so, the clock at every scale.
+  void bothWindowsKeepOneSizeAtEveryScale() {
+    Controller c;
+    TForm1& form = c.Form1();
+    c.Start();
+    const auto fixedAt = [](const QWidget& w, QSize size) {
+      return w.size() == size && w.minimumSize() == size && w.maximumSize() == size;
+    };
+    QVERIFY(fixedAt(form, QSize(811, 334)));
+    QVERIFY(fixedAt(c.Form2(), QSize(165, 425)));
+    // Shrink steps above 9 change the window (24 x 12 each); grow steps put it back.
+    for (const char* step : {"N11", "N11", "N10"}) {
+      form.MenuAction(step)->trigger();
+      const QSize model(c.model().ClientWidth, c.model().ClientHeight);
+      QVERIFY2(fixedAt(form, model), step);
+    }
+    QVERIFY(fixedAt(form, QSize(811 - 24, 334 - 12)));
+  }
+
   void modelFollowsTheWindowsPlace() {
     Controller c;
     TForm1& form = c.Form1();
