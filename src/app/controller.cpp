@@ -41,9 +41,6 @@ Controller::Controller() : model_(DefaultMainWindow()) {
   tray_->setToolTip(QStringLiteral("Lumora"));
   tray_->setContextMenu(form1_->PopupMenu1());
 
-  // Counting ticks keep a 1000 ms rhythm from their start; the clock tick is re-armed
-  // after each tick for just after the next wall-clock second.
-  for (QTimer& t : timers_) t.setTimerType(Qt::PreciseTimer);
   ConnectTimers();
   ConnectWindows();
   ConnectPlatform();
@@ -66,15 +63,19 @@ void Controller::Start() {
 }
 
 void Controller::ConnectTimers() {
-  connect(&timers_[0], &QTimer::timeout, this, [this] {
+  // A count tick is armed again by the timer plan once its handler has run.
+  connect(&timers_[kStopwatchTimer], &WakeTimer::timeout, this, [this] {
+    timerPlan_.Fired(kStopwatchTimer);
     Run(Timer1Timer);
     timing_.Count("stopwatch-tick", model_.ElapsedSeconds, model_.RemainingSeconds);
   });
-  connect(&timers_[1], &QTimer::timeout, this, [this] {
+  connect(&timers_[kCountdownTimer], &WakeTimer::timeout, this, [this] {
+    timerPlan_.Fired(kCountdownTimer);
     Run(Timer2Timer);
     timing_.Count("countdown-tick", model_.ElapsedSeconds, model_.RemainingSeconds);
   });
-  connect(&timers_[2], &QTimer::timeout, this, &Controller::ClockTick);
+  connect(&timers_[kClockTimer], &WakeTimer::timeout, this, &Controller::ClockTick);
+  connect(&timers_[kDateTimer], &WakeTimer::timeout, this, &Controller::DateTick);
 }
 
 void Controller::ConnectWindows() {
@@ -204,7 +205,14 @@ void Controller::ClockTick() {
   // The clock tick only lights and darkens cells of the faces.
   Run([&] { delay = clockRhythm_.Fire(model_, *services_); }, Changes::CellVisibility);
   if (clockRhythm_.Shown() != shownBefore) timing_.ClockShown(clockRhythm_.Shown()->epochMs / 1000);
-  if (model_.Timer3.Enabled()) timers_[2].start(delay);
+  if (model_.Timer3.Enabled()) timers_[kClockTimer].StartIn(delay);
+}
+
+void Controller::DateTick() {
+  int delay = 1000;
+  // The date tick only lights and darkens cells of the date face.
+  Run([&] { delay = DateFaceTick(model_, *services_); }, Changes::CellVisibility);
+  if (TimerPlan::DateTickRuns(model_)) timers_[kDateTimer].StartIn(delay);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -228,22 +236,26 @@ void Controller::Sync(Changes changes) {
 }
 
 void Controller::SyncTimers() {
-  const std::array<TimerCommand, 3> commands = timerPlan_.Follow(model_, *services_);
+  const TimerPlan::Commands commands = timerPlan_.Follow(model_, *services_);
   for (std::size_t i = 0; i < commands.size(); ++i) {
-    QTimer& timer = timers_[i];
     switch (commands[i].kind) {
       case TimerCommand::Kind::Keep:
         break;
       case TimerCommand::Kind::Stop:
-        timer.stop();
+        timers_[i].Stop();
         break;
       case TimerCommand::Kind::Start:
-        timer.setSingleShot(commands[i].singleShot);
-        timer.start(commands[i].delayMs);
-        if (i < 2)
-          timing_.Count(i == 0 ? "stopwatch-start" : "countdown-start", model_.ElapsedSeconds,
-                        model_.RemainingSeconds);
+        timers_[i].StartAt(commands[i].atMs);
         break;
     }
+  }
+  // A count switched on (a new interval, not the restart of a running countdown).
+  const std::array<const TimerFlag*, 2> counts = {&model_.Timer1, &model_.Timer2};
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    if (counts[i]->Starts() == countStartsLogged_[i]) continue;
+    countStartsLogged_[i] = counts[i]->Starts();
+    if (counts[i]->Enabled())
+      timing_.Count(i == 0 ? "stopwatch-start" : "countdown-start", model_.ElapsedSeconds,
+                    model_.RemainingSeconds);
   }
 }

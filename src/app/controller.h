@@ -2,12 +2,12 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
 
 #include "app/colour_settings_window.h"
+#include "app/elapsed_clock.h"
 #include "app/end_signals.h"
 #include "app/main_window.h"
 #include "app/qt_services.h"
@@ -66,6 +66,7 @@ class Controller : public QObject {
   // A place read from the settings that is off every screen is brought onto the nearest.
   void KeepOnAScreen();
   void ClockTick();
+  void DateTick();
   void Sync(Changes changes);
   void SyncTimers();
 
@@ -77,7 +78,8 @@ class Controller : public QObject {
   ClockRhythm clockRhythm_;
   TimerPlan timerPlan_;
   TimingLog timing_;
-  std::array<QTimer, 3> timers_;  // Timer1, Timer2, Timer3
+  std::array<WakeTimer, kPlatformTimers> timers_;     // Timer1, Timer2, Timer3, the date tick
+  std::array<std::uint32_t, 2> countStartsLogged_{};  // Timer1's and Timer2's starts
   EndSignals endSignals_;
   std::uint32_t broughtToFrontSeen_ = 0;
   bool started_ = false;  // the main window has been shown
