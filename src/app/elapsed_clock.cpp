@@ -53,19 +53,20 @@ WakeTimer::~WakeTimer() {
 
 void WakeTimer::StartAt(std::int64_t atMs) {
   active_ = true;
+  const std::int64_t inMs = std::max<std::int64_t>(atMs - ElapsedClockMs(), 0);
 #if defined(Q_OS_LINUX)
   if (fd_ >= 0) {
-    // An absolute moment: 0 would disarm the timer, so a moment long past is 1 ns.
+    // Armed relative to now, which the kernel keeps on its own CLOCK_BOOTTIME (a clock faked
+    // in the process, as libfaketime does, cannot put it off); 0 would disarm it, so a
+    // moment already past is 1 ns.
     itimerspec spec{};
-    const std::int64_t at = std::max<std::int64_t>(atMs, 0);
-    spec.it_value.tv_sec = static_cast<time_t>(at / 1000);
-    spec.it_value.tv_nsec = static_cast<long>(at % 1000 * 1'000'000);
-    if (spec.it_value.tv_sec == 0 && spec.it_value.tv_nsec == 0) spec.it_value.tv_nsec = 1;
-    if (timerfd_settime(fd_, TFD_TIMER_ABSTIME, &spec, nullptr) == 0) return;
+    spec.it_value.tv_sec = static_cast<time_t>(inMs / 1000);
+    spec.it_value.tv_nsec = static_cast<long>(inMs % 1000 * 1'000'000);
+    if (inMs == 0) spec.it_value.tv_nsec = 1;
+    if (timerfd_settime(fd_, 0, &spec, nullptr) == 0) return;
   }
 #endif
-  fallback_.start(
-      static_cast<int>(std::clamp<std::int64_t>(atMs - ElapsedClockMs(), 0, INT32_MAX)));
+  fallback_.start(static_cast<int>(std::min<std::int64_t>(inMs, INT32_MAX)));
 }
 
 void WakeTimer::Stop() {
