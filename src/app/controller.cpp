@@ -63,17 +63,10 @@ void Controller::Start() {
 }
 
 void Controller::ConnectTimers() {
-  // A count tick is armed again by the timer plan once its handler has run.
-  connect(&timers_[kStopwatchTimer], &WakeTimer::timeout, this, [this] {
-    timerPlan_.Fired(kStopwatchTimer);
-    Run(Timer1Timer);
-    timing_.Count("stopwatch-tick", model_.ElapsedSeconds, model_.RemainingSeconds);
-  });
-  connect(&timers_[kCountdownTimer], &WakeTimer::timeout, this, [this] {
-    timerPlan_.Fired(kCountdownTimer);
-    Run(Timer2Timer);
-    timing_.Count("countdown-tick", model_.ElapsedSeconds, model_.RemainingSeconds);
-  });
+  connect(&timers_[kStopwatchTimer], &WakeTimer::timeout, this,
+          [this] { CountTick(kStopwatchTimer, Timer1Timer, "stopwatch-tick"); });
+  connect(&timers_[kCountdownTimer], &WakeTimer::timeout, this,
+          [this] { CountTick(kCountdownTimer, Timer2Timer, "countdown-tick"); });
   connect(&timers_[kClockTimer], &WakeTimer::timeout, this, &Controller::ClockTick);
   connect(&timers_[kDateTimer], &WakeTimer::timeout, this, &Controller::DateTick);
 }
@@ -208,6 +201,18 @@ void Controller::ClockTick() {
   if (model_.Timer3.Enabled()) timers_[kClockTimer].StartIn(delay);
 }
 
+void Controller::CountTick(PlatformTimer timer, void (*tick)(MainWindowModel&, Services&),
+                           const char* line) {
+  // The timer plan arms the timer again for the count's next change once the tick has run.
+  timerPlan_.Fired(timer);
+  const TimerFlag& counting = timer == kStopwatchTimer ? model_.Timer1 : model_.Timer2;
+  // A tick lights and darkens cells and moves its next tick; the one that ends the
+  // countdown changes the strip ("--") and the timers as well.
+  const bool done = RunHandler(*services_, [&] { tick(model_, *services_); });
+  Sync(done && counting.Enabled() ? Changes::Count : Changes::Anything);
+  timing_.Count(line, model_.ElapsedSeconds, model_.RemainingSeconds);
+}
+
 void Controller::DateTick() {
   int delay = 1000;
   // The date tick only lights and darkens cells of the date face.
@@ -223,16 +228,24 @@ void Controller::Sync(Changes changes) {
     form1_->SyncParts();
     form2_->Sync(model_.Form2);
     SyncTimers();
-    // The alarm's music is made ready for the countdown's end.
-    services_->Music().SetCountdown(
-        model_.Timer2.Enabled() ? std::optional<int>(model_.RemainingSeconds) : std::nullopt);
+    SyncMusicCountdown();
     const bool toFront = model_.Form1BroughtToFront != broughtToFrontSeen_;
     broughtToFrontSeen_ = model_.Form1BroughtToFront;
     if (started_ && !closed_) form1_->SyncVisibility(toFront);
   }
+  if (changes == Changes::Count) {
+    SyncTimers();
+    SyncMusicCountdown();
+  }
   // Every cell is drawn, lit or not; the shape shows the lit ones, so a clock tick changes
   // the shape and nothing else (the window system draws what comes into sight).
   form1_->SyncShape();
+}
+
+void Controller::SyncMusicCountdown() {
+  // The alarm's music is made ready for the countdown's end.
+  services_->Music().SetCountdown(
+      model_.Timer2.Enabled() ? std::optional<int>(model_.RemainingSeconds) : std::nullopt);
 }
 
 void Controller::SyncTimers() {

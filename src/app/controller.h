@@ -36,8 +36,10 @@ class Controller : public QObject {
   TForm2& Form2() { return *form2_; }
   QtServices& services() { return *services_; }
 
-  // What a handler may change: anything, or (the clock tick) only which cells are lit.
-  enum class Changes { Anything, CellVisibility };
+  // What a handler may change: anything; only which cells are lit (the clock tick, the
+  // date tick); or those and when the count's next tick is due (a count tick that does
+  // not end the count).
+  enum class Changes { Anything, CellVisibility, Count };
   // Runs a handler on the model, shows a failure's text in the error box, then brings
   // both windows up to date with the model. False when the handler failed.
   bool Run(const std::function<void()>& handler, Changes changes = Changes::Anything);
@@ -67,8 +69,10 @@ class Controller : public QObject {
   void KeepOnAScreen();
   void ClockTick();
   void DateTick();
+  void CountTick(PlatformTimer timer, void (*tick)(MainWindowModel&, Services&), const char* line);
   void Sync(Changes changes);
   void SyncTimers();
+  void SyncMusicCountdown();
 
   MainWindowModel model_;
   std::unique_ptr<TForm1> form1_;
