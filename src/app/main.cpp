@@ -10,6 +10,7 @@
 #include "app/controller.h"
 #include "app/platform.h"
 #include "app/qt_translations.h"
+#include "app/runtime_folder.h"
 #include "app/single_instance.h"
 
 namespace {
@@ -39,6 +40,12 @@ std::optional<int> ReadCommandLine(int argc, char* argv[]) {
     std::fprintf(stderr, "lumora: %s\n", qPrintable(parser.errorText()));
     return 2;
   }
+  // The clock takes no file or word of any kind: one given is a mistake, said at once.
+  if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
+    std::fprintf(stderr, "lumora: лишний аргумент «%s» (см. lumora --help)\n",
+                 qPrintable(extra.constFirst()));
+    return 2;
+  }
   if (parser.isSet(help)) {
     std::fputs(qPrintable(parser.helpText()), stdout);
     return 0;
@@ -53,6 +60,7 @@ std::optional<int> ReadCommandLine(int argc, char* argv[]) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  ProvideRuntimeFolder();
   if (const std::optional<int> code = ReadCommandLine(argc, argv)) return *code;
   if (const std::optional<std::string> problem = ChooseDisplay()) {
     std::fprintf(stderr, "lumora: %s\n", problem->c_str());
