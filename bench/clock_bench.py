@@ -355,7 +355,8 @@ class Figures:
     cpu_total_pct: float
     cpu_steady_pct: float
     cpu_steady_precise_pct: float | None
-    wakeups_per_s: float
+    wakeups_per_s: float  # voluntary context switches: a thread slept and was woken
+    preemptions_per_s: float  # nonvoluntary ones: taken off the CPU for other work
     threads: list[ThreadDelta]
     steady_s: float
     peak_rss_mib: float | None
@@ -372,7 +373,8 @@ def figures_between(prog: Program, a: ProcSample, b: ProcSample) -> Figures:
     steady_s = b.t_mono - a.t_mono
     whole_s = b.t_mono - prog.t0_mono
     threads = thread_deltas(a, b)
-    wakeups = sum(t.voluntary + t.nonvoluntary for t in threads)
+    wakeups = sum(t.voluntary for t in threads)
+    preemptions = sum(t.nonvoluntary for t in threads)
     precise = None
     if all(t.runtime_ms is not None for t in threads if t.note != "gone"):
         precise = sum(t.runtime_ms or 0.0 for t in threads) / 1000.0 / steady_s * 100.0
@@ -383,6 +385,7 @@ def figures_between(prog: Program, a: ProcSample, b: ProcSample) -> Figures:
         cpu_steady_pct=cpu_s(b.cpu_ticks - a.cpu_ticks) / steady_s * 100.0,
         cpu_steady_precise_pct=precise,
         wakeups_per_s=wakeups / steady_s,
+        preemptions_per_s=preemptions / steady_s,
         threads=threads,
         steady_s=steady_s,
         peak_rss_mib=b.vm_hwm_kib / 1024.0 if b.vm_hwm_kib is not None else None,
@@ -571,7 +574,7 @@ def print_threads(title: str, figs: Figures) -> None:
     print(title)
     print(f"  {'tid':>7}  {'name':<16}{'vol':>7}{'nonvol':>8}{'wake/s':>9}{'cpu ms':>9}")
     for t in figs.threads:
-        rate = (t.voluntary + t.nonvoluntary) / figs.steady_s
+        rate = t.voluntary / figs.steady_s
         print(
             f"  {t.tid:>7}  {t.name:<16}{t.voluntary:>7}{t.nonvoluntary:>8}{rate:>9.2f}"
             f"{fmt(t.runtime_ms, '.1f'):>9}  {t.note}"
@@ -621,6 +624,11 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
             fmt(fx.cpu_steady_precise_pct, ".3f"),
         ),
         ("wake-ups/s steady (all threads)", fmt(fc.wakeups_per_s), fmt(fx.wakeups_per_s)),
+        (
+            "preemptions/s steady (all threads)",
+            fmt(fc.preemptions_per_s),
+            fmt(fx.preemptions_per_s),
+        ),
         ("peak RSS, VmHWM (MiB)", fmt(fc.peak_rss_mib, ".1f"), fmt(fx.peak_rss_mib, ".1f")),
         ("first frame, own log (ms)", fmt(clock.first_frame_ms, ".0f"), "n/a"),
         (
@@ -639,7 +647,8 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
         print(f"{label:<{w}}{c:>12}{x:>12}{ratio:>10}")
     print(
         f"(CPU from utime+stime in /proc/PID/stat, {1000 // CLK_TCK} ms resolution; "
-        "wake-ups = voluntary + nonvoluntary context switches over /proc/PID/task/*)"
+        "wake-ups = voluntary context switches, preemptions = nonvoluntary ones, over "
+        "/proc/PID/task/*)"
     )
     print()
 
@@ -1012,6 +1021,7 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
         ("CPU % (stat)", [fmt(figs[c].cpu_steady_pct, ".3f") for c in cols]),
         ("CPU %, ns-exact (schedstat)", [fmt(figs[c].cpu_steady_precise_pct, ".3f") for c in cols]),
         ("wake-ups/s (all threads)", [fmt(figs[c].wakeups_per_s) for c in cols]),
+        ("preemptions/s (all threads)", [fmt(figs[c].preemptions_per_s) for c in cols]),
     ]
     w = max(len(r[0]) for r in rows) + 2
     cw = max(len(h) for h in heads) + 2
@@ -1020,7 +1030,8 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
         print(f"{label:<{w}}" + "".join(f"{v:>{cw}}" for v in values))
     print(
         f"(CPU from utime+stime in /proc/PID/stat, {1000 // CLK_TCK} ms resolution; "
-        "wake-ups = voluntary + nonvoluntary context switches over /proc/PID/task/*)"
+        "wake-ups = voluntary context switches, preemptions = nonvoluntary ones, over "
+        "/proc/PID/task/*)"
     )
     print()
     print_threads("lumora threads, clock phase:", figs[("clock", "lumora")])
@@ -1099,7 +1110,7 @@ def report_count(args: argparse.Namespace, run: CountRun) -> None:
         print(
             f"  alarm ({fa.steady_s:.1f} s from the music made ready, before the zero): "
             f"lumora CPU {sum(t.runtime_ms or 0.0 for t in fa.threads):.1f} ms "
-            f"(schedstat), {sum(t.voluntary + t.nonvoluntary for t in fa.threads)} wake-ups, "
+            f"(schedstat), {sum(t.voluntary for t in fa.threads)} wake-ups, "
             f"threads new/gone: {sum(t.note == 'new' for t in fa.threads)}/"
             f"{sum(t.note == 'gone' for t in fa.threads)}"
         )

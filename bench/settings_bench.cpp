@@ -41,6 +41,7 @@ class FileServices : public Services {
  public:
   explicit FileServices(SettingsFile& file) : file_(file) {}
   LocalDateTime Now() override { return {}; }
+  std::int64_t ElapsedMs() override { return 0; }
   void StartTickSound() override {}
   void SetTickSoundOpen(bool) override {}
   void SetMusicFileName(const std::string&) override {}

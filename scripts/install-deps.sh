@@ -23,6 +23,8 @@ test_packages=(
   # end-to-end tests and the benchmark: a real X server, window manager, tray host
   xvfb xauth openbox trayer picom xdotool xclip x11-utils x11-apps x11-xserver-utils imagemagick
   pulseaudio pulseaudio-utils ffmpeg time procps python3 fonts-dejavu-core
+  # the clock's wall-clock time driven from a file (midnight in the counting modes)
+  libfaketime
   # a private D-Bus session bus for the desktops that need one (dbus-send comes with it)
   dbus-daemon
   # the tray icon through StatusNotifierItem: XFCE's panel with its status tray, and its

@@ -43,9 +43,6 @@ Controller::Controller() : model_(DefaultMainWindow()) {
   tray_->setToolTip(QStringLiteral("Lumora"));
   tray_->setContextMenu(form1_->PopupMenu1());
 
-  // Counting ticks keep a 1000 ms rhythm from their start; the clock tick is re-armed
-  // after each tick for just after the next wall-clock second.
-  for (QTimer& t : timers_) t.setTimerType(Qt::PreciseTimer);
   ConnectTimers();
   ConnectWindows();
   ConnectPlatform();
@@ -68,15 +65,12 @@ void Controller::Start() {
 }
 
 void Controller::ConnectTimers() {
-  connect(&timers_[0], &QTimer::timeout, this, [this] {
-    Run(Timer1Timer);
-    timing_.Count("stopwatch-tick", model_.ElapsedSeconds, model_.RemainingSeconds);
-  });
-  connect(&timers_[1], &QTimer::timeout, this, [this] {
-    Run(Timer2Timer);
-    timing_.Count("countdown-tick", model_.ElapsedSeconds, model_.RemainingSeconds);
-  });
-  connect(&timers_[2], &QTimer::timeout, this, &Controller::ClockTick);
+  connect(&timers_[kStopwatchTimer], &WakeTimer::timeout, this,
+          [this] { CountTick(kStopwatchTimer, Timer1Timer, "stopwatch-tick"); });
+  connect(&timers_[kCountdownTimer], &WakeTimer::timeout, this,
+          [this] { CountTick(kCountdownTimer, Timer2Timer, "countdown-tick"); });
+  connect(&timers_[kClockTimer], &WakeTimer::timeout, this, &Controller::ClockTick);
+  connect(&timers_[kDateTimer], &WakeTimer::timeout, this, &Controller::DateTick);
 }
 
 void Controller::ConnectWindows() {
@@ -212,7 +206,26 @@ void Controller::ClockTick() {
   // The clock tick only lights and darkens cells of the faces.
   Run([&] { delay = clockRhythm_.Fire(model_, *services_); }, Changes::CellVisibility);
   if (clockRhythm_.Shown() != shownBefore) timing_.ClockShown(clockRhythm_.Shown()->epochMs / 1000);
-  if (model_.Timer3.Enabled()) timers_[2].start(delay);
+  if (model_.Timer3.Enabled()) timers_[kClockTimer].StartIn(delay);
+}
+
+void Controller::CountTick(PlatformTimer timer, void (*tick)(MainWindowModel&, Services&),
+                           const char* line) {
+  // The timer plan arms the timer again for the count's next change once the tick has run.
+  timerPlan_.Fired(timer);
+  const TimerFlag& counting = timer == kStopwatchTimer ? model_.Timer1 : model_.Timer2;
+  // A tick lights and darkens cells and moves its next tick; the one that ends the
+  // countdown changes the strip ("--") and the timers as well.
+  const bool done = RunHandler(*services_, [&] { tick(model_, *services_); });
+  Sync(done && counting.Enabled() ? Changes::Count : Changes::Anything);
+  timing_.Count(line, model_.ElapsedSeconds, model_.RemainingSeconds);
+}
+
+void Controller::DateTick() {
+  int delay = 1000;
+  // The date tick only lights and darkens cells of the date face.
+  Run([&] { delay = DateFaceTick(model_, *services_); }, Changes::CellVisibility);
+  if (TimerPlan::DateTickRuns(model_)) timers_[kDateTimer].StartIn(delay);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -223,35 +236,47 @@ void Controller::Sync(Changes changes) {
     form1_->SyncParts();
     form2_->Sync(model_.Form2);
     SyncTimers();
-    // The alarm's music is made ready for the countdown's end.
-    services_->Music().SetCountdown(
-        model_.Timer2.Enabled() ? std::optional<int>(model_.RemainingSeconds) : std::nullopt);
+    SyncMusicCountdown();
     const bool toFront = model_.Form1BroughtToFront != broughtToFrontSeen_;
     broughtToFrontSeen_ = model_.Form1BroughtToFront;
     if (started_ && !closed_) form1_->SyncVisibility(toFront);
+  }
+  if (changes == Changes::Count) {
+    SyncTimers();
+    SyncMusicCountdown();
   }
   // Every cell is drawn, lit or not; the shape shows the lit ones, so a clock tick changes
   // the shape and nothing else (the window system draws what comes into sight).
   form1_->SyncShape();
 }
 
+void Controller::SyncMusicCountdown() {
+  // The alarm's music is made ready for the countdown's end.
+  services_->Music().SetCountdown(
+      model_.Timer2.Enabled() ? std::optional<int>(model_.RemainingSeconds) : std::nullopt);
+}
+
 void Controller::SyncTimers() {
-  const std::array<TimerCommand, 3> commands = timerPlan_.Follow(model_, *services_);
+  const TimerPlan::Commands commands = timerPlan_.Follow(model_, *services_);
   for (std::size_t i = 0; i < commands.size(); ++i) {
-    QTimer& timer = timers_[i];
     switch (commands[i].kind) {
       case TimerCommand::Kind::Keep:
         break;
       case TimerCommand::Kind::Stop:
-        timer.stop();
+        timers_[i].Stop();
         break;
       case TimerCommand::Kind::Start:
-        timer.setSingleShot(commands[i].singleShot);
-        timer.start(commands[i].delayMs);
-        if (i < 2)
-          timing_.Count(i == 0 ? "stopwatch-start" : "countdown-start", model_.ElapsedSeconds,
-                        model_.RemainingSeconds);
+        timers_[i].StartAt(commands[i].atMs);
         break;
     }
+  }
+  // A count switched on (a new interval, not the restart of a running countdown).
+  const std::array<const TimerFlag*, 2> counts = {&model_.Timer1, &model_.Timer2};
+  for (std::size_t i = 0; i < counts.size(); ++i) {
+    if (counts[i]->Starts() == countStartsLogged_[i]) continue;
+    countStartsLogged_[i] = counts[i]->Starts();
+    if (counts[i]->Enabled())
+      timing_.Count(i == 0 ? "stopwatch-start" : "countdown-start", model_.ElapsedSeconds,
+                    model_.RemainingSeconds);
   }
 }

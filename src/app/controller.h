@@ -2,12 +2,12 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
 #include <array>
 #include <functional>
 #include <memory>
 
 #include "app/colour_settings_window.h"
+#include "app/elapsed_clock.h"
 #include "app/end_signals.h"
 #include "app/main_window.h"
 #include "app/qt_services.h"
@@ -36,8 +36,10 @@ class Controller : public QObject {
   TForm2& Form2() { return *form2_; }
   QtServices& services() { return *services_; }
 
-  // What a handler may change: anything, or (the clock tick) only which cells are lit.
-  enum class Changes { Anything, CellVisibility };
+  // What a handler may change: anything; only which cells are lit (the clock tick, the
+  // date tick); or those and when the count's next tick is due (a count tick that does
+  // not end the count).
+  enum class Changes { Anything, CellVisibility, Count };
   // Runs a handler on the model, shows a failure's text in the error box, then brings
   // both windows up to date with the model. False when the handler failed.
   bool Run(const std::function<void()>& handler, Changes changes = Changes::Anything);
@@ -66,8 +68,11 @@ class Controller : public QObject {
   // A place read from the settings that is off every screen is brought onto the nearest.
   void KeepOnAScreen();
   void ClockTick();
+  void DateTick();
+  void CountTick(PlatformTimer timer, void (*tick)(MainWindowModel&, Services&), const char* line);
   void Sync(Changes changes);
   void SyncTimers();
+  void SyncMusicCountdown();
 
   MainWindowModel model_;
   std::unique_ptr<TForm1> form1_;
@@ -77,7 +82,8 @@ class Controller : public QObject {
   ClockRhythm clockRhythm_;
   TimerPlan timerPlan_;
   TimingLog timing_;
-  std::array<QTimer, 3> timers_;  // Timer1, Timer2, Timer3
+  std::array<WakeTimer, kPlatformTimers> timers_;     // Timer1, Timer2, Timer3, the date tick
+  std::array<std::uint32_t, 2> countStartsLogged_{};  // Timer1's and Timer2's starts
   EndSignals endSignals_;
   std::uint32_t broughtToFrontSeen_ = 0;
   bool started_ = false;  // the main window has been shown

@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 #include <QWidget>
 
+#include "app/elapsed_clock.h"
 #include "app/message_box.h"
 #include "app/tick_sound.h"
 
@@ -20,6 +21,10 @@ LocalDateTime QtServices::Now() {
   const QTime t = now.time();
   return {d.year(),   d.month(),  d.day(),  t.hour(),
           t.minute(), t.second(), t.msec(), static_cast<long long>(now.toMSecsSinceEpoch())};
+}
+
+std::int64_t QtServices::ElapsedMs() {
+  return ElapsedClockMs();
 }
 
 void QtServices::SetTickSoundOpen(bool open) {

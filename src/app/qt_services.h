@@ -27,6 +27,7 @@ class QtServices : public QObject, public Services {
   ~QtServices() override;
 
   LocalDateTime Now() override;
+  std::int64_t ElapsedMs() override;
   void StartTickSound() override;
   void SetTickSoundOpen(bool open) override;
 

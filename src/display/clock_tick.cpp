@@ -31,6 +31,12 @@ void Timer3Timer(MainWindowModel& m, Services& s, const LocalDateTime& now) {
   for (std::size_t i = 0; i < kDigitFirst.size(); ++i) ShowDigitAt(m, kDigitFirst[i], digits[i]);
 }
 
+int DateFaceTick(MainWindowModel& m, Services& s) {
+  const LocalDateTime now = s.Now();
+  ShowDateFace(m, now);
+  return MsUntilNextClockTick(now.msec);
+}
+
 int ClockRhythm::Fire(MainWindowModel& m, Services& s) {
   const LocalDateTime now = s.Now();
   if (!shown_ || !SameSecond(*shown_, now)) {

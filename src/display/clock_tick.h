@@ -18,6 +18,11 @@ void ShowDateFace(MainWindowModel& m, const LocalDateTime& t);
 // ticked, then the 14 block digits. The separators are never touched.
 void Timer3Timer(MainWindowModel& m, Services& s, const LocalDateTime& now);
 
+// A second has passed in a counting mode while nothing counts (no clock tick, no count
+// tick): the date face follows the calendar, silently, from one reading of the clock.
+// Returns the milliseconds until the next such tick, just after the next wall-clock second.
+int DateFaceTick(MainWindowModel& m, Services& s);
+
 // The clock tick runs this long after each wall-clock second has begun, so the shown
 // second changes with the real one instead of drifting against it.
 inline constexpr int kClockTickAfterSecondMs = 5;

@@ -151,8 +151,17 @@ struct MainWindowModel {
   std::int32_t DateColorIndex = 3;
   std::int32_t DateDotsColorIndex = 9;
   std::int32_t ScaleCounter = 22;     // scaling steps taken; 22 is the default size
-  std::int32_t ElapsedSeconds = 0;    // seconds counted by the stopwatch
-  std::int32_t RemainingSeconds = 0;  // seconds left of the countdown
+  std::int32_t ElapsedSeconds = 0;    // whole seconds the stopwatch shows
+  std::int32_t RemainingSeconds = 0;  // whole seconds the countdown shows left
+
+  // What the two counts are measured from, in milliseconds on the elapsed clock
+  // (Services::ElapsedMs, which runs on through a suspend): the counts above are the whole
+  // seconds of these, whenever a tick looks.
+  std::int64_t stopwatchBankedMs = 0;    // running time of the stopwatch's runs before this one
+  std::int64_t stopwatchRunSinceMs = 0;  // when the present run began (while Timer1 runs)
+  // When the countdown reaches 0 (while Timer2 runs). A count below 0 never ends: then it
+  // is the moment of the count's first tick, whose rhythm the later ticks keep.
+  std::int64_t countdownZeroMs = 0;
 
   friend bool operator==(const MainWindowModel&, const MainWindowModel&) = default;
 };

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,10 @@ class Services {
   virtual ~Services() = default;
 
   virtual LocalDateTime Now() = 0;
+  // Milliseconds on the elapsed clock: from an arbitrary origin, never set or stepped with
+  // the wall clock, and running on while the process is stopped or the machine sleeps
+  // (suspend, hibernation). The stopwatch and the countdown measure their time on it.
+  virtual std::int64_t ElapsedMs() = 0;
   // Starts the tick sound SND1 without waiting for it; a sound still playing is cut off.
   // Never fails: without a sound device nothing is heard.
   virtual void StartTickSound() = 0;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "modes/countdown.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <stdexcept>
@@ -67,7 +68,7 @@ void MediaPlayer1PlayFailed(MainWindowModel& m, const std::string& message) {
   throw std::runtime_error(message);
 }
 
-void SpeedButton2Click(MainWindowModel& m) {
+void SpeedButton2Click(MainWindowModel& m, Services& s) {
   for (StripControl* box : {&m.Edit1, &m.Edit2, &m.Edit3})
     if (box->Text.empty()) box->Text = "0";
   const std::int32_t hours = ReadWholeNumber(m.Edit1.Text);
@@ -75,13 +76,36 @@ void SpeedButton2Click(MainWindowModel& m) {
   const std::int32_t seconds = ReadWholeNumber(m.Edit3.Text);
   const std::int64_t total = std::int64_t{hours} * 3600 + std::int64_t{minutes} * 60 + seconds;
   if (total < INT32_MIN || total > INT32_MAX) throw std::runtime_error("Слишком долгий отсчёт");
+  // The new count's first tick: a second from now, or the next tick of the count that runs,
+  // whose rhythm it keeps. It shows one second less than the total, and each second after
+  // it one less again, down to the zero (a count of 0 ends at that first tick).
+  const std::int64_t nowMs = s.ElapsedMs();
+  const std::int64_t firstTickMs =
+      m.Timer2.Enabled() ? std::max(CountdownNextTickMs(m, nowMs), nowMs) : nowMs + 1000;
   m.RemainingSeconds = static_cast<std::int32_t>(total);
+  m.countdownZeroMs = firstTickMs + std::max<std::int64_t>(total - 1, 0) * 1000;
   m.Timer2.SetEnabled(true);
 }
 
+namespace {
+
+// Whole seconds left when `ms` milliseconds are left, rounded up: 1 to 1000 ms is 1 s.
+std::int32_t SecondsLeft(std::int64_t ms) {
+  if (ms <= 0) return 0;
+  return static_cast<std::int32_t>(std::min<std::int64_t>((ms + 999) / 1000, INT32_MAX));
+}
+
+}  // namespace
+
 void Timer2Timer(MainWindowModel& m, Services& s) {
   ShowDateFace(m, s.Now());
-  if (m.RemainingSeconds > 0) --m.RemainingSeconds;
+  const std::int32_t shown = m.RemainingSeconds;
+  if (shown >= 0) {  // a count below 0 is never lowered and never ends
+    const std::int64_t msLeft = m.countdownZeroMs - s.ElapsedMs();
+    const std::int32_t left = SecondsLeft(msLeft);
+    if (left >= shown && msLeft > 0) return;  // early: no second has passed yet
+    m.RemainingSeconds = std::min(shown, left);
+  }
   if (m.RemainingSeconds == 0) {
     m.Label1 = m.Label2 = m.Label3 = "0";
     m.Timer2.SetEnabled(false);
@@ -99,4 +123,12 @@ void SpeedButton3Click(MainWindowModel& m, Services& s) {
   m.AlarmWaitsForMusic = false;
   s.RewindMusic();
   m.SpeedButton3.Visible = false;
+}
+
+std::int64_t CountdownNextTickMs(const MainWindowModel& m, std::int64_t nowMs) {
+  const std::int64_t zero = m.countdownZeroMs;
+  if (m.RemainingSeconds > 0) return zero - (std::int64_t{m.RemainingSeconds} - 1) * 1000;
+  if (m.RemainingSeconds == 0) return zero;  // a count of 0: its only tick
+  if (nowMs < zero) return zero;
+  return zero + ((nowMs - zero) / 1000 + 1) * 1000;
 }

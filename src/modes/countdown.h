@@ -32,11 +32,17 @@ void MediaPlayer1OpenFailed(MainWindowModel& m, const std::string& message);
 // it would have.
 void MediaPlayer1PlayFailed(MainWindowModel& m, const std::string& message);
 // ">" pressed: the count is taken from the boxes and counting starts (or goes on in its
-// rhythm, restarted from the boxes).
-void SpeedButton2Click(MainWindowModel& m);
-// The countdown tick: the date redrawn, one second less, at 0 the alarm music (as soon
-// as it has opened, when it is still being opened).
+// rhythm, restarted from the boxes). The count's zero is fixed on the elapsed clock.
+void SpeedButton2Click(MainWindowModel& m, Services& s);
+// The countdown tick: the date redrawn, the whole seconds left to the zero shown (with the
+// tick sound), and once the zero has come, the alarm music (as soon as it has opened, when
+// it is still being opened). A tick that comes late shows what is left at once; one that
+// comes early changes nothing.
 void Timer2Timer(MainWindowModel& m, Services& s);
 // "--" pressed: the alarm music stops and rewinds, or does not start when it is still
 // being opened.
 void SpeedButton3Click(MainWindowModel& m, Services& s);
+
+// When, on the elapsed clock, the running countdown's next tick is due, `nowMs` being now:
+// the moment its count next changes, or, for a count below 0, the next second in its rhythm.
+std::int64_t CountdownNextTickMs(const MainWindowModel& m, std::int64_t nowMs);

@@ -17,14 +17,21 @@ void AlarmStopStep(MainWindowModel& m, Services& s) {
 void ResetCounters(MainWindowModel& m) {
   m.RemainingSeconds = 0;
   m.ElapsedSeconds = 0;
+  m.stopwatchBankedMs = 0;
+}
+
+// The stopwatch stops with its mode; ">" can start it again, strip shown or hidden, so
+// that ">" is enabled whenever the stopwatch is not running.
+void StopStopwatch(MainWindowModel& m) {
+  m.Timer1.SetEnabled(false);
+  m.Button2.Enabled = true;
 }
 
 void ClockReturn(MainWindowModel& m) {
   ResetCounters(m);
   m.Timer2.SetEnabled(false);
-  m.Timer1.SetEnabled(false);
+  StopStopwatch(m);
   m.Timer3.SetEnabled(true);
-  if (!m.N6) m.Button2.Enabled = true;
   for (StripGroup g : {StripGroup::Stopwatch, StripGroup::Countdown, StripGroup::AlarmStop})
     SetStripGroupVisible(m, g, false);
 }
@@ -40,7 +47,7 @@ void N1Click(MainWindowModel& m, Services& s) {
   AlarmStopStep(m, s);
   if (!m.N1) return ClockReturn(m);
   SetStripGroupVisible(m, StripGroup::Stopwatch, false);
-  m.Timer1.SetEnabled(false);
+  StopStopwatch(m);
   ResetCounters(m);
   m.Timer3.SetEnabled(false);
   ZeroTimeFace(m);

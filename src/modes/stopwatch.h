@@ -1,14 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
+
 #include "model/main_window_model.h"
 #include "model/services.h"
 
-// ">" pressed: the stopwatch runs.
-void Button2Click(MainWindowModel& m);
-// "||" pressed: the stopwatch pauses and ">" can start it again.
-void Button5Click(MainWindowModel& m);
+// The stopwatch counts the time it has run, on the elapsed clock: a tick only looks at it,
+// so a tick that comes late (a stall, a suspend) shows the right count at once, and a
+// pause keeps the part of a second already run.
+
+// ">" pressed: the stopwatch runs on from the time it has counted.
+void Button2Click(MainWindowModel& m, Services& s);
+// "||" pressed: the stopwatch pauses, keeping every millisecond it has run, and ">" can
+// start it again.
+void Button5Click(MainWindowModel& m, Services& s);
 // "-" pressed: the count goes back to 0, running or not.
-void Button6Click(MainWindowModel& m);
-// The stopwatch tick: the date redrawn, one second more, the tick sound, the count shown.
+void Button6Click(MainWindowModel& m, Services& s);
+// The stopwatch tick: the date read, then, when a whole second more has been run, the tick
+// sound and the new count, then the date redrawn.
 void Timer1Timer(MainWindowModel& m, Services& s);
+
+// When, on the elapsed clock, the running stopwatch's next tick is due, `nowMs` being now:
+// the moment its count next changes (at its largest count, which no longer changes, a
+// second from now).
+std::int64_t StopwatchNextTickMs(const MainWindowModel& m, std::int64_t nowMs);

@@ -28,9 +28,9 @@ struct StripHandler {
 // The strip's buttons and what a click runs; the edit boxes take text, not clicks.
 constexpr StripHandler kStripHandlers[] = {
     {&M::Button1, Button1Click},           {&M::Button3, Plain<Button3Click>},
-    {&M::Button4, Plain<Button4Click>},    {&M::Button2, Plain<Button2Click>},
-    {&M::Button5, Plain<Button5Click>},    {&M::Button6, Plain<Button6Click>},
-    {&M::SpeedButton1, SpeedButton1Click}, {&M::SpeedButton2, Plain<SpeedButton2Click>},
+    {&M::Button4, Plain<Button4Click>},    {&M::Button2, Button2Click},
+    {&M::Button5, Button5Click},           {&M::Button6, Button6Click},
+    {&M::SpeedButton1, SpeedButton1Click}, {&M::SpeedButton2, SpeedButton2Click},
     {&M::SpeedButton3, SpeedButton3Click},
 };
 

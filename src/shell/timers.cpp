@@ -2,21 +2,44 @@
 #include "shell/timers.h"
 
 #include "display/clock_tick.h"
+#include "modes/countdown.h"
+#include "modes/stopwatch.h"
 
-std::array<TimerCommand, 3> TimerPlan::Follow(const MainWindowModel& m, Services& s) {
-  const TimerFlag* flags[] = {&m.Timer1, &m.Timer2, &m.Timer3};
-  std::array<TimerCommand, 3> commands{};
-  for (std::size_t i = 0; i < commands.size(); ++i) {
-    const TimerFlag& flag = *flags[i];
-    if (!flag.Enabled()) {
-      if (running_[i]) commands[i].kind = TimerCommand::Kind::Stop;
-    } else if (flag.Starts() != startsSeen_[i]) {
-      const bool clock = flags[i] == &m.Timer3;
-      commands[i] = {TimerCommand::Kind::Start,
-                     clock ? ClockRhythm::FirstDelay(s) : kCountingIntervalMs, clock};
+TimerPlan::Commands TimerPlan::Follow(const MainWindowModel& m, Services& s) {
+  Commands commands{};
+  const std::int64_t nowMs = s.ElapsedMs();
+  const auto stop = [&](PlatformTimer t) {
+    if (armed_[t]) commands[t].kind = TimerCommand::Kind::Stop;
+    armed_[t] = false;
+  };
+  const auto arm = [&](PlatformTimer t, std::int64_t atMs) {
+    commands[t] = {TimerCommand::Kind::Start, atMs};
+    armed_[t] = true;
+    armedAtMs_[t] = atMs;
+  };
+
+  // The count ticks: armed for the count's next change, wherever that has moved.
+  const bool counting[] = {m.Timer1.Enabled(), m.Timer2.Enabled()};
+  for (PlatformTimer t : {kStopwatchTimer, kCountdownTimer}) {
+    if (!counting[t]) {
+      stop(t);
+      continue;
     }
-    running_[i] = flag.Enabled();
-    startsSeen_[i] = flag.Starts();
+    const std::int64_t due =
+        t == kStopwatchTimer ? StopwatchNextTickMs(m, nowMs) : CountdownNextTickMs(m, nowMs);
+    if (!armed_[t] || armedAtMs_[t] != due) arm(t, due);
   }
+
+  // The wall-clock ticks arm themselves after each tick; here they start and stop.
+  const auto nextSecondMs = [&] { return nowMs + ClockRhythm::FirstDelay(s); };
+  if (!m.Timer3.Enabled())
+    stop(kClockTimer);
+  else if (!armed_[kClockTimer] || m.Timer3.Starts() != clockStartsSeen_)
+    arm(kClockTimer, nextSecondMs());
+  clockStartsSeen_ = m.Timer3.Starts();
+  if (!DateTickRuns(m))
+    stop(kDateTimer);
+  else if (!armed_[kDateTimer])
+    arm(kDateTimer, nextSecondMs());
   return commands;
 }

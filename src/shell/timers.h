@@ -7,35 +7,57 @@
 #include "model/main_window_model.h"
 #include "model/services.h"
 
-// What the platform's timer of one of the window's three timers is to do after a handler.
+// The platform's timers: one for each of the window's three timers, and the date tick,
+// which keeps the date face current in a counting mode while nothing counts. Each fires
+// once when armed, and is armed again for its next tick.
+enum PlatformTimer : std::size_t {
+  kStopwatchTimer,  // Timer1
+  kCountdownTimer,  // Timer2
+  kClockTimer,      // Timer3
+  kDateTimer,
+  kPlatformTimers
+};
+
+// What one platform timer is to do after a handler.
 struct TimerCommand {
   enum class Kind {
-    Keep,   // go on as it is (running in its rhythm, or stopped)
+    Keep,   // go on as it is (armed, or stopped)
     Stop,   // stop
-    Start,  // (re)start: first fire after delayMs
+    Start,  // (re)arm: fire once at atMs
   };
   Kind kind = Kind::Keep;
-  int delayMs = 0;
-  // Fires once, to be started again by its own tick (the clock tick, which follows the wall
-  // clock's second), rather than every delayMs.
-  bool singleShot = false;
+  std::int64_t atMs = 0;  // on the elapsed clock (Services::ElapsedMs)
 
   friend bool operator==(const TimerCommand&, const TimerCommand&) = default;
 };
 
-// Makes the platform's timers follow the model's timer flags. A flag switched on from off
-// starts a fresh interval: the stopwatch's and the countdown's ticks come every 1000 ms
-// from then on; the clock tick comes just after the next wall-clock second, and each tick
-// arms the next (ClockRhythm). A flag switched off stops its timer; a flag that stays on
-// keeps its rhythm, whatever else changed.
+// Makes the platform's timers follow the model. There is one wake-up a second in every
+// mode, counting or not:
+// - the stopwatch's and the countdown's ticks are armed for the moment their count next
+//   changes on the elapsed clock, and armed again after each tick and each handler that
+//   moves that moment ("-", a restart); a tick only looks at the time, so a late one shows
+//   the right count and no run of ticks follows;
+// - the clock tick comes just after the next wall-clock second from its switching on, and
+//   each tick arms the next (ClockRhythm);
+// - the date tick runs in a counting mode while nothing counts, just after each
+//   wall-clock second, and each tick arms the next (DateFaceTick).
+// A timer whose flag is switched off stops.
 class TimerPlan {
  public:
-  static constexpr int kCountingIntervalMs = 1000;
+  using Commands = std::array<TimerCommand, kPlatformTimers>;
 
-  // Timer1, Timer2 and Timer3 in this order.
-  std::array<TimerCommand, 3> Follow(const MainWindowModel& m, Services& s);
+  Commands Follow(const MainWindowModel& m, Services& s);
+
+  // A count tick has fired: it is armed again by the next Follow.
+  void Fired(PlatformTimer timer) { armed_[timer] = false; }
+
+  // Whether the date tick runs: a counting mode in which nothing counts.
+  static bool DateTickRuns(const MainWindowModel& m) {
+    return !m.Timer1.Enabled() && !m.Timer2.Enabled() && !m.Timer3.Enabled();
+  }
 
  private:
-  std::array<std::uint32_t, 3> startsSeen_{};
-  std::array<bool, 3> running_{};
+  std::array<bool, kPlatformTimers> armed_{};
+  std::array<std::int64_t, kPlatformTimers> armedAtMs_{};  // the count ticks' moments
+  std::uint32_t clockStartsSeen_ = 0;
 };

@@ -10,6 +10,7 @@ The program under test is $LUMORA_BIN (default <repo>/build/lumora).
 
 from __future__ import annotations
 
+import math
 import time
 import unittest
 from pathlib import Path
@@ -19,6 +20,7 @@ from harness import clock_layout as layout
 from harness.clock_app import (
     TIMING_RULES,
     Reading,
+    TimingEvent,
     distinct,
     face_seconds,
     widest_gap,
@@ -42,6 +44,11 @@ ALARM_S = HEAD_S + BODY_S
 # a running count holds no playback stream until then.
 COUNT_S = 7
 READY_AHEAD_S = 5
+
+# The countdown stopped (SIGSTOP) in its middle, as a suspend would stop it: it is
+# to ring at its true zero all the same.
+STALLED_COUNT_S = 8
+STALL_S = 4.0
 
 
 class CountdownSteps(ClockTestCase):
@@ -131,6 +138,22 @@ class CountdownTest(CountdownSteps):
                         f"the file dialog did not offer {self.alarm.name} in {self.music_dir}"
                     )
                 self.assertIn(dialog, self.desk.windows.of(pid))
+
+    def start_count(self, seconds: int) -> TimingEvent:
+        """A countdown of `seconds` with the alarm music chosen; its start line."""
+        self.enter_countdown()
+        self.clock.choose_music(self.alarm)
+        wait_until(self.start_enabled, what='">" enabled once music was chosen')
+        self.clock.fill_box("seconds", str(seconds))
+        self.clock.click_strip("countdown_start")
+        start = self.clock.wait_timing_event("countdown-start")
+        self.assertEqual(start.fields["remaining"], seconds)
+        return start
+
+    def wait_tick(self, remaining: int) -> TimingEvent:
+        return self.clock.wait_timing_event(
+            "countdown-tick", match=lambda t: t.fields["remaining"] == remaining, interval=0.02
+        )
 
     # -- tests ------------------------------------------------------------
 
@@ -289,6 +312,59 @@ class CountdownTest(CountdownSteps):
             holds_for(lambda: not self.sound.playback_streams(), 1.0),
             f"a playback stream came back: {self.sound.playback_streams()}",
         )
+
+    def test_a_countdown_stopped_in_its_middle_rings_at_its_true_zero(self) -> None:
+        rec = self.sound.recording
+        assert rec is not None
+        start = self.start_count(STALLED_COUNT_S)
+        self.wait_tick(STALLED_COUNT_S - 2)
+        _, went_on = self.clock.stall(STALL_S)
+        true_zero = start.epoch + STALLED_COUNT_S
+
+        # The first tick after the stall shows what is left of the count, at once.
+        after = self.clock.wait_timing_event(
+            "countdown-tick", match=lambda t: t.epoch >= went_on - 0.05
+        )
+        self.assertLess(after.epoch - went_on, 0.5, "no tick at once after the stall")
+        left = true_zero - after.epoch
+        self.assertEqual(after.fields["remaining"], math.ceil(left), f"{left:.2f} s were left")
+        # The zero comes when it was due, and the alarm with it.
+        zero = self.wait_tick(0)
+        self.assertLess(abs(zero.epoch - true_zero), 0.1, f"0 {zero.epoch - true_zero:+.3f} s late")
+        wait_until(lambda: rec.first_sound(since=start.epoch), timeout=10, what="the alarm")
+        onset = rec.first_sound(since=start.epoch)
+        assert onset is not None
+        late = onset - true_zero
+        print(f"\nthe alarm after a {STALL_S:.0f} s stop: {late:+.3f} s against the true zero")
+        self.assertLess(abs(late), 0.3, f"the alarm {late:+.3f} s against the true zero")
+
+    def test_a_zero_passed_while_stopped_rings_once_when_it_goes_on(self) -> None:
+        rec = self.sound.recording
+        assert rec is not None
+        # Stopped with 6 s left, before the music is made ready for the zero, and
+        # for longer than that.
+        count_s = READY_AHEAD_S + 2
+        start = self.start_count(count_s)
+        self.wait_tick(count_s - 1)
+        _, went_on = self.clock.stall(count_s + 1.0)
+
+        zero = self.wait_tick(0)
+        self.assertLess(zero.epoch - went_on, 0.5, "the zero did not come at once")
+        wait_until(lambda: rec.first_sound(since=start.epoch), timeout=10, what="the alarm")
+        onset = rec.first_sound(since=start.epoch)
+        assert onset is not None
+        print(f"\nthe alarm of a zero passed while stopped: {onset - went_on:+.3f} s after SIGCONT")
+        self.assertGreater(onset, went_on - 0.05, "the alarm sounded while the clock was stopped")
+        self.assertLess(onset - went_on, 1.0, f"the alarm {onset - went_on:.2f} s after going on")
+        self.clock.wait_time_face(ZERO)
+        self.assertTrue(self.clock.strip_shown(self.clock.read().shot, "alarm_stop"))
+        # Once: the music from its start to its end in one piece, and no count after.
+        rec.wait_recorded(onset + ALARM_S + 1.0)
+        heard = [(s, d) for s, d in rec.bursts() if s >= start.epoch]
+        self.assertEqual(len(heard), 1, f"sound heard in pieces: {heard}")
+        self.assertAlmostEqual(heard[0][1], ALARM_S, delta=0.5, msg=f"heard {heard}")
+        ticks = self.clock.timing_events("countdown-tick")
+        self.assertEqual(ticks[-1], zero, "countdown ticks after the zero")
 
     def test_a_letter_in_a_box_is_refused_with_a_message(self) -> None:
         self.enter_countdown()

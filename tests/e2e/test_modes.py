@@ -14,20 +14,24 @@ import unittest
 from typing import Callable
 
 from harness import clock_layout as layout
+from harness import fake_time
 from harness.clock_app import (
     TIMING_RULES,
+    Clock,
     Reading,
     distinct,
     face_seconds,
     widest_gap,
 )
-from harness.testcase import ClockTestCase
+from harness.testcase import ClockTestCase, DesktopTestCase
 from harness.waiting import holds_for, wait_until
 
 ZERO = "00:00:00"
 # Samples further apart than this may miss a whole count: the order of the
 # counts read is then all that can be checked.
 DENSE_SAMPLING_S = 0.8
+# How long the stopwatch's process is stopped (SIGSTOP), as a suspend would stop it.
+STALL_S = 3.0
 
 
 class StopwatchTest(ClockTestCase):
@@ -141,6 +145,54 @@ class StopwatchTest(ClockTestCase):
         self.assertEqual(elapsed[:2], [1, 2], "the count after a paused reset")
         self.assertIn(1, elapsed[2:], f"no count of 1 after the reset while running: {elapsed}")
 
+    def test_a_stopped_stopwatch_shows_the_time_that_passed(self) -> None:
+        self.enter_stopwatch()
+        self.clock.click_strip("stopwatch_start")
+        start = self.clock.wait_timing_event("stopwatch-start")
+        self.sample_until(lambda n: n >= 1)
+        _, went_on = self.clock.stall(STALL_S)
+
+        # The first tick after the stall shows the seconds since ">" at once, and
+        # the ticks after it come on whole seconds of the time since ">": no run
+        # of catch-up ticks, no second lost.
+        def since_start_ms(tick) -> int:
+            return tick.epoch_ms - start.epoch_ms
+
+        after = self.clock.wait_timing_event(
+            "stopwatch-tick", match=lambda t: t.epoch >= went_on - 0.05
+        )
+        self.assertLess(after.epoch - went_on, 0.5, "no tick at once after the stall")
+        shown = after.fields["elapsed"]
+        self.assertGreaterEqual(shown, STALL_S + 1, f"the count after a {STALL_S:.0f} s stall")
+        self.assertLessEqual(shown * 1000, since_start_ms(after) + 50, "a count not yet due")
+        self.assertLess(
+            since_start_ms(after) - shown * 1000,
+            1000,
+            f"{shown} s shown {since_start_ms(after)} ms on",
+        )
+        ticks = self.clock.wait_timing_event(
+            "stopwatch-tick", match=lambda t: t.fields["elapsed"] >= shown + 2
+        )
+        later = [
+            t for t in self.clock.timing_events("stopwatch-tick") if t.epoch_ms > after.epoch_ms
+        ]
+        later = later[: later.index(ticks) + 1]
+        self.assertEqual(
+            [t.fields["elapsed"] for t in later],
+            [shown + 1, shown + 2],
+            "the ticks after the stall",
+        )
+        off = [since_start_ms(t) - t.fields["elapsed"] * 1000 for t in later]
+        self.assertTrue(all(0 <= o < 100 for o in off), f"ticks off their seconds by {off} ms")
+
+        # And the screen shows it: the count read is the seconds since ">".
+        r = self.clock.read()
+        n = face_seconds(r.time_face)
+        self.assertIsNotNone(n, f"unreadable count {r.time_face}")
+        assert n is not None
+        self.assertLessEqual(n, int(r.after - start.epoch), f"{r.time_face} read too early")
+        self.assertGreaterEqual(n, int(r.before - start.epoch) - 1, f"{r.time_face} read late")
+
     def test_hiding_the_strip_hides_every_control_and_showing_it_brings_back_the_modes(
         self,
     ) -> None:
@@ -193,6 +245,45 @@ class StopwatchTest(ClockTestCase):
             hidden=layout.STOPWATCH_CONTROLS + layout.COUNTDOWN_CONTROLS + ("alarm_stop",),
             what="the clock's strip",
         )
+
+
+@unittest.skipUnless(fake_time.available(), "libfaketime is not installed")
+class CountingModesAtMidnightTest(DesktopTestCase):
+    """The date face turns at midnight in the stopwatch and countdown modes while
+    nothing counts (no count tick redraws it then), the wall clock driven by
+    libfaketime."""
+
+    def wait_date(self, clock: Clock, date: str) -> Reading:
+        seen: list[str] = []
+
+        def look() -> Reading | None:
+            r = clock.read()
+            if not seen or seen[-1] != r.date_face:
+                seen.append(r.date_face)
+            return r if r.date_face == date else None
+
+        try:
+            return wait_until(look, timeout=10, what=f"the date face to read {date}", interval=0.05)
+        except AssertionError as exc:
+            raise AssertionError(f"{exc}; read in turn: {seen[-8:]}") from None
+
+    def test_the_date_turns_at_midnight_when_nothing_counts(self) -> None:
+        wall = fake_time.FakeWallClock(self.desk.session.workdir / "wall-clock")
+        clock = self.start_clock(env_extra={**TIMING_RULES, **wall.env()})
+        for mode, eve in (("Секундомер", "2026-12-31"), ("Таймер", "2027-12-31")):
+            with self.subTest(mode=mode):
+                clock.choose(mode)
+                clock.wait_time_face(ZERO)
+                # The wall clock stepped to a few seconds before the new year, as
+                # NTP steps it: the date face follows within a second.
+                wall.set(f"{eve} 23:59:57")
+                day, month, year = eve.split("-")[::-1]
+                self.wait_date(clock, f"{day}.{month}.{year}")
+                new_year = f"{int(year) + 1}-01-01 00:00:00"
+                turned = self.wait_date(clock, f"01.01.{int(year) + 1}")
+                late = turned.before - wall.real_time_of(new_year)
+                self.assertLess(late, 1.5, f"the new date read {late:.2f} s after midnight")
+                self.assertEqual(turned.time_face, ZERO, "the time face changed with the date")
 
 
 if __name__ == "__main__":

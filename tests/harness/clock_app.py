@@ -11,6 +11,7 @@ from __future__ import annotations
 import dataclasses
 import os
 import re
+import signal
 import subprocess
 import time
 from dataclasses import dataclass
@@ -215,6 +216,19 @@ class Clock:
 
     def stop(self) -> None:
         stop_process(self.proc)
+
+    def stall(self, seconds: float) -> tuple[float, float]:
+        """Stop the program (SIGSTOP) for `seconds`, as a suspend or a machine too
+        busy to run it would, then let it go on (SIGCONT). Returns when it was
+        stopped and when it went on (time.time())."""
+        self._alive()
+        os.kill(self.proc.pid, signal.SIGSTOP)
+        stopped = time.time()
+        try:
+            time.sleep(seconds)  # the stall itself, not a wait for a state
+        finally:
+            os.kill(self.proc.pid, signal.SIGCONT)
+        return stopped, time.time()
 
     def wait_exit(self, timeout: float = 20.0) -> int:
         """Wait for the program to end by itself; its exit code."""

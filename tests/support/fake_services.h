@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -9,7 +10,7 @@
 
 #include "model/services.h"
 
-// Services for tests: a clock that is set by hand, and a log of every platform call in
+// Services for tests: clocks that are set by hand, and a log of every platform call in
 // the order the handlers made them.
 class FakeServices : public Services {
  public:
@@ -42,10 +43,15 @@ class FakeServices : public Services {
 
   int nowReads = 0;  // how often the clock was read
 
+  // The elapsed clock (suspend included); Pass moves it on, as time passing does.
+  std::int64_t elapsedMs = 1'000'000;
+  void Pass(std::int64_t ms) { elapsedMs += ms; }
+
   LocalDateTime Now() override {
     ++nowReads;
     return now;
   }
+  std::int64_t ElapsedMs() override { return elapsedMs; }
   void StartTickSound() override {
     calls.push_back("tick");
     if (onTickSound) onTickSound();

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "display/layout.h"
+#include "modes/count_face.h"
 #include "modes/modes.h"
 #include "support/face_reader.h"
 #include "support/fake_services.h"
@@ -65,10 +67,14 @@ class CountdownTest : public ::testing::Test {
     m.Edit1.Text = h;
     m.Edit2.Text = mi;
     m.Edit3.Text = se;
-    SpeedButton2Click(m);
+    SpeedButton2Click(m, s);
   }
+  // Timer2 fires when it is due, as the timer plan arms it: when the count next changes.
   void Tick(int times = 1) {
-    for (int i = 0; i < times; ++i) Timer2Timer(m, s);
+    for (int i = 0; i < times; ++i) {
+      s.elapsedMs = std::max(s.elapsedMs, CountdownNextTickMs(m, s.elapsedMs));
+      Timer2Timer(m, s);
+    }
   }
   bool Ended() const { return !m.Timer2.Enabled() && m.RemainingSeconds == 0; }
 
@@ -201,6 +207,7 @@ TEST_F(CountdownTest, FirstTickAndEndFollowFromTheBoxes) {
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
+    const std::int64_t started = s.elapsedMs;
     Start(c.boxes[0], c.boxes[1], c.boxes[2]);
     EXPECT_EQ(m.Edit1.Text + "|" + m.Edit2.Text + "|" + m.Edit3.Text,
               std::string(c.written[0]) + "|" + c.written[1] + "|" + c.written[2]);
@@ -218,6 +225,7 @@ TEST_F(CountdownTest, FirstTickAndEndFollowFromTheBoxes) {
       Tick();
     }
     EXPECT_TRUE(Ended());
+    EXPECT_EQ(s.elapsedMs - started, ticksToEnd * 1000);  // T seconds after ">", 0 after 1
     EXPECT_EQ(TimeFace(m), "00 00 00");
     EXPECT_EQ(m.Label1 + m.Label2 + m.Label3, "000");
     EXPECT_EQ(s.calls.back(), "play");
@@ -239,12 +247,92 @@ TEST_F(CountdownTest, CountPassingAMinute) {
 TEST_F(CountdownTest, RestartDuringACountKeepsTheRhythm) {
   Start("0", "0", "10");
   Tick(3);
+  s.Pass(300);
   const auto starts = m.Timer2.Starts();
+  const std::int64_t nextTick = CountdownNextTickMs(m, s.elapsedMs);
   Start("0", "0", "5");
-  EXPECT_EQ(m.Timer2.Starts(), starts);  // the next tick comes when it would have
+  EXPECT_EQ(m.Timer2.Starts(), starts);
   EXPECT_EQ(m.RemainingSeconds, 5);
+  EXPECT_EQ(CountdownNextTickMs(m, s.elapsedMs), nextTick);  // when it would have come
   Tick();
+  EXPECT_EQ(s.elapsedMs, nextTick);
   EXPECT_EQ(TimeFace(m), "00 00 04");
+  Tick(4);
+  EXPECT_TRUE(Ended());
+  EXPECT_EQ(s.elapsedMs, nextTick + 4000);
+}
+
+// Ticks that come late: the process stopped for 20 s, the machine suspended for an hour
+// with the zero passing meanwhile. The first tick after shows what is left at once, with
+// one tick sound at most, and the zero stays where ">" put it.
+TEST_F(CountdownTest, ALateTickShowsWhatIsLeftAndTheZeroDoesNotMove) {
+  struct Case {
+    const char* name;
+    const char* boxes[3];
+    int onTime;           // ticks on time before the late one
+    std::int64_t lateMs;  // how long the late tick came after it was due
+    const char* face;     // what the late tick shows
+    int sounds;           // tick sounds of the late tick
+  };
+  const Case cases[] = {
+      {"2 min, a stall of 20 s at 1:55", {"0", "2", "0"}, 5, 20'000, "00 01 34", 1},
+      {"2 min, a stall of 20.5 s at 1:55", {"0", "2", "0"}, 5, 20'500, "00 01 34", 1},
+      {"30 min, a suspend of 10 min", {"0", "30", "0"}, 10, 600'000, "00 19 49", 1},
+      {"30 min, a suspend of an hour past the zero",
+       {"0", "30", "0"},
+       10,
+       3'600'000,
+       "00 00 00",
+       0},
+      {"3 s, 700 ms late: the zero between two ticks", {"0", "0", "3"}, 0, 700, "00 00 02", 1},
+      {"3 s, the last tick 999 ms late", {"0", "0", "3"}, 2, 999, "00 00 00", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fresh();
+    m.N5 = true;
+    const std::int64_t started = s.elapsedMs;
+    Start(c.boxes[0], c.boxes[1], c.boxes[2]);
+    const std::int64_t total = m.RemainingSeconds;
+    Tick(c.onTime);
+    s.elapsedMs = CountdownNextTickMs(m, s.elapsedMs) + c.lateMs;
+    const int soundsBefore = s.TickSounds();
+    Timer2Timer(m, s);
+    EXPECT_EQ(TimeFace(m), c.face);
+    EXPECT_EQ(s.TickSounds() - soundsBefore, c.sounds);
+    if (std::string(c.face) == "00 00 00") {
+      // The zero passed while the clock did not run: the alarm rings at once, once.
+      EXPECT_TRUE(Ended());
+      EXPECT_EQ(s.Count("play"), 1);
+      EXPECT_TRUE(m.SpeedButton3.Visible);
+      continue;
+    }
+    EXPECT_GT(CountdownNextTickMs(m, s.elapsedMs), s.elapsedMs);
+    while (!Ended()) Tick();
+    EXPECT_EQ(s.elapsedMs - started, total * 1000);  // the alarm when it was due
+    EXPECT_EQ(s.Count("play"), 1);
+  }
+}
+
+// A tick before its second is up (a timer firing early) changes nothing and sounds nothing;
+// so does one before the only tick of a count of 0.
+TEST_F(CountdownTest, AnEarlyTickChangesNothing) {
+  for (const char* seconds : {"3", "0"}) {
+    SCOPED_TRACE(seconds);
+    Fresh();
+    m.N5 = true;
+    Start("0", "0", seconds);
+    ShowCount(m, 754);  // what the face showed before
+    const std::int64_t due = CountdownNextTickMs(m, s.elapsedMs);
+    s.elapsedMs = due - 1;
+    Timer2Timer(m, s);
+    EXPECT_EQ(TimeFace(m), "00 12 34");
+    EXPECT_TRUE(m.Timer2.Enabled());
+    EXPECT_EQ(s.calls, std::vector<std::string>{});
+    EXPECT_EQ(CountdownNextTickMs(m, s.elapsedMs), due);
+    Tick();
+    EXPECT_EQ(TimeFace(m), seconds == std::string("3") ? "00 00 02" : "00 00 00");
+  }
 }
 
 TEST_F(CountdownTest, EveryTickButTheLastSounds) {
@@ -278,6 +366,7 @@ TEST_F(CountdownTest, BadBoxEndsTheStartAndLosesNothing) {
     const auto starts = m.Timer2.Starts();
     EXPECT_THROW(Start(c.boxes[0], c.boxes[1], c.boxes[2]), std::runtime_error);
     EXPECT_EQ(m.RemainingSeconds, 18);  // the running count goes on
+    EXPECT_EQ(CountdownNextTickMs(m, s.elapsedMs), s.elapsedMs + 1000);
     EXPECT_TRUE(m.Timer2.Enabled());
     EXPECT_EQ(m.Timer2.Starts(), starts);
     EXPECT_EQ(m.Edit1.Text + "|" + m.Edit2.Text + "|" + m.Edit3.Text,
@@ -342,9 +431,14 @@ TEST_F(CountdownTest, NewCountWhileTheAlarmPlaysRestartsItAtTheNextEnd) {
 
 TEST_F(CountdownTest, NegativeTotalNeverEnds) {
   m.N5 = true;
+  const std::int64_t started = s.elapsedMs;
   Start("0", "0", "-5");
   EXPECT_EQ(m.RemainingSeconds, -5);
   Tick(10);
+  EXPECT_EQ(s.elapsedMs - started, 10'000);  // a tick a second, for the date
+  s.Pass(3'600'500);                         // a suspend of an hour
+  Tick();
+  EXPECT_EQ(CountdownNextTickMs(m, s.elapsedMs) - started, 3'612'000);
   EXPECT_TRUE(m.Timer2.Enabled());
   EXPECT_EQ(m.RemainingSeconds, -5);
   EXPECT_EQ(s.calls.size(), 0u);  // no tick sound, no alarm

@@ -66,8 +66,12 @@ void InClock(MainWindowModel& m, FakeServices& s) {
 void InRunningStopwatch(MainWindowModel& m, FakeServices& s) {
   Timer3Timer(m, s, s.now);
   Choose(m, s, "N2");
-  Button2Click(m);
-  for (int i = 0; i < 75; ++i) Timer1Timer(m, s);
+  Button2Click(m, s);
+  for (int i = 0; i < 75; ++i) {
+    s.Pass(1000);
+    Timer1Timer(m, s);
+  }
+  s.Pass(500);
 }
 void InCountdown(MainWindowModel& m, FakeServices& s) {
   Timer3Timer(m, s, s.now);
@@ -124,35 +128,52 @@ TEST(Modes, TransitionsBetweenTheThreeModes) {
   }
 }
 
-TEST(Modes, RunningStopwatchStraightToCountdownAndBack) {
+// ">" is enabled whenever the stopwatch is not running: a switch that stops a running
+// stopwatch enables it, with the strip shown or hidden, so it works at once when the
+// stopwatch is shown again.
+TEST(Modes, StartIsEnabledWheneverTheStopwatchIsNotRunning) {
+  const std::vector<std::string> paths[] = {
+      {"N2"},        // stopwatch -> clock
+      {"N1", "N1"},  // stopwatch -> countdown -> clock
+      {"N1"},        // stopwatch -> countdown
+      {"N1", "N2"},  // stopwatch -> countdown -> stopwatch
+  };
+  for (bool stripHidden : {false, true}) {
+    for (const std::vector<std::string>& path : paths) {
+      SCOPED_TRACE(testing::Message() << "strip hidden " << stripHidden << ", " << path.size()
+                                      << " switches from " << path.front());
+      MainWindowModel m = DefaultMainWindow();
+      FakeServices s;
+      if (stripHidden) Choose(m, s, "N6");
+      InRunningStopwatch(m, s);
+      EXPECT_FALSE(m.Button2.Enabled);
+      for (const std::string& item : path) {
+        Choose(m, s, item);
+        EXPECT_FALSE(m.Timer1.Enabled());
+        EXPECT_TRUE(m.Button2.Enabled) << "after " << item;
+      }
+    }
+  }
+}
+
+TEST(Modes, RunningStopwatchStraightToCountdownAndBackStartsFromZero) {
   MainWindowModel m = DefaultMainWindow();
   FakeServices s;
   InRunningStopwatch(m, s);
   EXPECT_EQ(TimeFace(m), "00 01 15");
+  s.Pass(200);
+  Button5Click(m, s);  // 75.7 s run
   Choose(m, s, "N1");
-  EXPECT_FALSE(m.Button2.Enabled);  // entering a mode leaves ">" as it was
   Choose(m, s, "N2");
   EXPECT_EQ(TimeFace(m), "00 00 00");
-  EXPECT_FALSE(m.Timer1.Enabled());
-  EXPECT_FALSE(m.Button2.Enabled);  // disabled until "||"
-  Button5Click(m);
-  EXPECT_TRUE(m.Button2.Enabled);
-  Choose(m, s, "N2");  // back to the clock
-  EXPECT_TRUE(m.Timer3.Enabled());
-  EXPECT_TRUE(m.Button2.Enabled);
-}
-
-TEST(Modes, ClockReturnEnablesStartOnlyWithTheStripShown) {
-  for (bool stripHidden : {false, true}) {
-    MainWindowModel m = DefaultMainWindow();
-    FakeServices s;
-    if (stripHidden) Choose(m, s, "N6");
-    Choose(m, s, "N2");
-    Button2Click(m);
-    Choose(m, s, "N1");  // ">" stays disabled through the switch
-    Choose(m, s, "N1");  // leaving countdown mode
-    EXPECT_EQ(m.Button2.Enabled, !stripHidden);
-  }
+  EXPECT_EQ(m.stopwatchBankedMs, 0);  // nothing of the earlier run is kept
+  Button2Click(m, s);
+  s.Pass(999);
+  Timer1Timer(m, s);
+  EXPECT_EQ(TimeFace(m), "00 00 00");
+  s.Pass(1);
+  Timer1Timer(m, s);
+  EXPECT_EQ(TimeFace(m), "00 00 01");
 }
 
 TEST(Modes, HiddenStripStaysHiddenThroughModeSwitches) {
@@ -179,6 +200,7 @@ TEST(Modes, HidingTheStripKeepsCountingAndFlags) {
   Choose(m, s, "N6");
   EXPECT_TRUE(m.Timer1.Enabled());
   EXPECT_FALSE(m.Button2.Enabled);
+  s.Pass(500);
   Timer1Timer(m, s);
   EXPECT_EQ(TimeFace(m), "00 01 16");
 }

@@ -77,80 +77,109 @@ TEST(Tray, TwoClicksHideAndBringBack) {
 // The timers.
 
 using Kind = TimerCommand::Kind;
+using Commands = TimerPlan::Commands;
 
 TEST(TimerPlan, TheClockTickStartsJustAfterTheNextWallClockSecond) {
   MainWindowModel m = DefaultMainWindow();
   FakeServices s;
   s.now.msec = 300;
   TimerPlan plan;
-  const auto first = plan.Follow(m, s);
-  EXPECT_EQ(first[0], TimerCommand{});
-  EXPECT_EQ(first[1], TimerCommand{});
-  EXPECT_EQ(first[2], (TimerCommand{Kind::Start, 705, true}));
+  EXPECT_EQ(plan.Follow(m, s), (Commands{{{}, {}, {Kind::Start, s.elapsedMs + 705}, {}}}));
   // Nothing switched: every timer goes on as it is.
-  EXPECT_EQ(plan.Follow(m, s), (std::array<TimerCommand, 3>{}));
+  s.Pass(200);
+  EXPECT_EQ(plan.Follow(m, s), Commands{});
 }
 
 // The timers through a session of the user's, step by step: what each platform timer is
-// told after each handler.
-TEST(TimerPlan, FollowsTheModesAndTheCountingButtons) {
+// told after each handler (and after each count tick, which the controller reports as
+// fired before its handler runs). Time passes between the steps; the wall clock's
+// milliseconds stay 0, so a wall-clock tick is due 1005 ms on.
+TEST(TimerPlan, FollowsTheModesTheCountingButtonsAndTheCounts) {
   MainWindowModel m = DefaultMainWindow();
   FakeServices s;
   s.now.msec = 0;
   TimerPlan plan;
   plan.Follow(m, s);  // the clock runs
 
-  const TimerCommand keep{}, stop{Kind::Stop}, count{Kind::Start, 1000, false};
-  const TimerCommand clock{Kind::Start, 1005, true};
+  struct Expect {
+    Kind kind = Kind::Keep;
+    std::int64_t inMs = 0;  // Start: how long from now
+  };
+  const Expect keep, stop{Kind::Stop}, second{Kind::Start, 1005};
+  const auto in = [](std::int64_t ms) { return Expect{Kind::Start, ms}; };
+  const auto menu = [&](std::size_t item) {
+    return [&, item] { ChooseMenuItem(m, s, kMenuItems[item]); };
+  };
+  const auto stopwatchTick = [&] {
+    plan.Fired(kStopwatchTimer);
+    Timer1Timer(m, s);
+  };
+  const auto countdownTick = [&] {
+    plan.Fired(kCountdownTimer);
+    Timer2Timer(m, s);
+  };
   struct Step {
     const char* what;
-    void (*handler)(MainWindowModel&, Services&);
-    std::array<TimerCommand, 3> commands;  // Timer1, Timer2, Timer3
+    std::int64_t passMs;  // before the step
+    std::function<void()> handler;
+    std::array<Expect, kPlatformTimers> expect;  // Timer1, Timer2, Timer3, the date tick
   };
   const Step steps[] = {
-      {"Секундомер",
-       [](MainWindowModel& w, Services& p) { ChooseMenuItem(w, p, kMenuItems[1]); },
-       {keep, keep, stop}},
-      {">", [](MainWindowModel& w, Services&) { Button2Click(w); }, {count, keep, keep}},
-      {"'-' while running keeps the rhythm",
-       [](MainWindowModel& w, Services&) { Button6Click(w); },
-       {keep, keep, keep}},
-      {"||", [](MainWindowModel& w, Services&) { Button5Click(w); }, {stop, keep, keep}},
-      {"> again: a fresh interval",
-       [](MainWindowModel& w, Services&) { Button2Click(w); },
-       {count, keep, keep}},
-      {"Таймер",
-       [](MainWindowModel& w, Services& p) { ChooseMenuItem(w, p, kMenuItems[0]); },
-       {stop, keep, keep}},
+      {"Секундомер: the date tick keeps the date", 0, menu(1), {keep, keep, stop, second}},
+      {">", 300, [&] { Button2Click(m, s); }, {in(1000), keep, keep, stop}},
+      {"the tick, on time", 1000, stopwatchTick, {in(1000), keep, keep, keep}},
+      {"the tick, fired 1 ms early: armed again", 999, stopwatchTick, {in(1), keep, keep, keep}},
+      {"the tick, 20 s late: the next second", 20'401, stopwatchTick, {in(600), keep, keep, keep}},
+      {"'-' while running: a second from now",
+       100,
+       [&] { Button6Click(m, s); },
+       {in(1000), keep, keep, keep}},
+      {"||", 250, [&] { Button5Click(m, s); }, {stop, keep, keep, second}},
+      {"> again: the rest of the second",
+       5000,
+       [&] { Button2Click(m, s); },
+       {in(750), keep, keep, stop}},
+      {"Таймер", 100, menu(0), {stop, keep, keep, second}},
       {"> of the countdown",
-       [](MainWindowModel& w, Services&) {
-         w.Edit3.Text = "30";
-         SpeedButton2Click(w);
+       100,
+       [&] {
+         m.Edit3.Text = "2";
+         SpeedButton2Click(m, s);
        },
-       {keep, count, keep}},
-      {"> again: the count restarts in its rhythm",
-       [](MainWindowModel& w, Services&) { SpeedButton2Click(w); },
-       {keep, keep, keep}},
-      {"Таймер unticked: the clock",
-       [](MainWindowModel& w, Services& p) { ChooseMenuItem(w, p, kMenuItems[0]); },
-       {keep, stop, clock}},
+       {keep, in(1000), keep, stop}},
+      {"> again: restarted in its rhythm",
+       300,
+       [&] { SpeedButton2Click(m, s); },
+       {keep, keep, keep, keep}},
+      {"the tick", 700, countdownTick, {keep, in(1000), keep, keep}},
+      {"the tick at the zero: the date tick again",
+       1000,
+       countdownTick,
+       {keep, keep, keep, second}},
+      {"Таймер unticked: the clock", 400, menu(0), {keep, keep, second, stop}},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);
-    step.handler(m, s);
-    EXPECT_EQ(plan.Follow(m, s), step.commands);
+    s.Pass(step.passMs);
+    step.handler();
+    Commands expected{};
+    for (std::size_t i = 0; i < expected.size(); ++i)
+      expected[i] = {step.expect[i].kind,
+                     step.expect[i].kind == Kind::Start ? s.elapsedMs + step.expect[i].inMs : 0};
+    EXPECT_EQ(plan.Follow(m, s), expected);
   }
+  EXPECT_EQ(s.Count("play"), 1);
 }
 
-TEST(TimerPlan, OffAndOnInOneHandlerRestarts) {
+TEST(TimerPlan, ClockOffAndOnInOneHandlerRestarts) {
   MainWindowModel m = DefaultMainWindow();
   FakeServices s;
+  s.now.msec = 500;
   TimerPlan plan;
-  m.Timer1.SetEnabled(true);
   plan.Follow(m, s);
-  m.Timer1.SetEnabled(false);
-  m.Timer1.SetEnabled(true);
-  EXPECT_EQ(plan.Follow(m, s)[0], (TimerCommand{Kind::Start, 1000, false}));
+  m.Timer3.SetEnabled(false);
+  m.Timer3.SetEnabled(true);
+  EXPECT_EQ(plan.Follow(m, s)[kClockTimer], (TimerCommand{Kind::Start, s.elapsedMs + 505}));
 }
 
 // ---------------------------------------------------------------------------------------
@@ -222,7 +251,11 @@ TEST(Strip, EachClickRunsItsControlsHandler) {
       {"Button4", nothing, [](const Model& m, const Fake&) { return m.ScaleCounter == 23; }},
       {"Button2", nothing,
        [](const Model& m, const Fake&) { return m.Timer1.Enabled() && !m.Button2.Enabled; }},
-      {"Button5", [](Model& m) { Button2Click(m); },
+      {"Button5",
+       [](Model& m) {
+         m.Timer1.SetEnabled(true);
+         m.Button2.Enabled = false;
+       },
        [](const Model& m, const Fake&) { return !m.Timer1.Enabled() && m.Button2.Enabled; }},
       {"Button6", [](Model& m) { m.ElapsedSeconds = 42; },
        [](const Model& m, const Fake&) { return m.ElapsedSeconds == 0; }},
@@ -260,7 +293,7 @@ TEST(RunHandler, AFailureEndsTheHandlerThereAndIsShown) {
   MainWindowModel m = DefaultMainWindow();
   FakeServices s;
   m.Edit1.Text = "x";
-  EXPECT_FALSE(RunHandler(s, [&] { SpeedButton2Click(m); }));
+  EXPECT_FALSE(RunHandler(s, [&] { SpeedButton2Click(m, s); }));
   ASSERT_EQ(s.messages.size(), 1u);
   EXPECT_EQ(s.messages[0], "«x» не является целым числом");
   EXPECT_EQ(m.Edit2.Text, "0");  // filled before the failure: it stands
