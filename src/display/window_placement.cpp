@@ -85,3 +85,14 @@ void KeepOnScreens(MainWindowModel& m, std::span<const Rect> screens) {
   m.Left = place.left;
   m.Top = place.top;
 }
+
+bool SeenOnScreens(const MainWindowModel& m, std::span<const Rect> screens) {
+  for (const Rect& part : PartsThatCanBeSeen(m)) {
+    const Box b = BoxOf({0, 0, part.width, part.height});
+    const Box on = {b.left + m.Left + part.left, b.top + m.Top + part.top,
+                    b.right + m.Left + part.left, b.bottom + m.Top + part.top};
+    for (const Rect& screen : screens)
+      if (!screen.Empty() && Overlap(on, BoxOf(screen))) return true;
+  }
+  return false;
+}

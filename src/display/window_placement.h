@@ -27,3 +27,7 @@ ScreenPoint PlaceOnScreens(ScreenPoint window, std::span<const Rect> parts,
 // The main window placed at start: what counts is what the user can see and reach of it,
 // its lit cells and shown strip controls, not its see-through rectangle.
 void KeepOnScreens(MainWindowModel& m, std::span<const Rect> screens);
+
+// Whether any part of the window that can be seen (PartsThatCanBeSeen) lies on a screen, with
+// the window where the model has it.
+bool SeenOnScreens(const MainWindowModel& m, std::span<const Rect> screens);
