@@ -20,6 +20,8 @@ test_packages=(
   # end-to-end tests and the benchmark: a real X server, window manager, tray host
   xvfb xauth openbox trayer picom xdotool xclip x11-utils x11-apps x11-xserver-utils imagemagick
   pulseaudio pulseaudio-utils ffmpeg time procps python3 fonts-dejavu-core
+  # two monitors on one X server: Xorg with its dummy video driver (no display hardware)
+  xserver-xorg-core xserver-xorg-video-dummy
   # a private D-Bus session bus for the desktops that need one (dbus-send comes with it)
   dbus-daemon
   # the tray icon through StatusNotifierItem: XFCE's panel with its status tray, and its

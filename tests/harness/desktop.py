@@ -22,7 +22,7 @@ from typing import Optional, Union
 
 from .input import Input
 from .screen import DEFAULT_ROOT_RGB, SCREEN_SIZE, Screen
-from .session import Compositor, Openbox, Session, Xvfb
+from .session import Compositor, Openbox, Part, Session, Xvfb
 from .tray import Trayer, TrayHost
 from .windows import Windows
 
@@ -36,14 +36,17 @@ class Desktop:
         root_rgb: tuple[int, int, int] = DEFAULT_ROOT_RGB,
         size: tuple[int, int] = SCREEN_SIZE,
         compositor: Optional[str] = None,
+        display_server: Optional[Part] = None,
     ) -> None:
         """`tray`: a tray host to run, True for trayer. `compositor`: the command
         of a compositing manager to run (picom ...), by default the one
-        $LUMORA_E2E_COMPOSITOR holds; none when that is unset or empty."""
+        $LUMORA_E2E_COMPOSITOR holds; none when that is unset or empty.
+        `display_server`: the X server, by default an Xvfb of `size` (which is
+        the screen's size with any other)."""
         if compositor is None:
             compositor = os.environ.get("LUMORA_E2E_COMPOSITOR", "")
         self.compositor = compositor
-        self.display_server = Xvfb(size)
+        self.display_server = display_server or Xvfb(size)
         self.tray: Optional[TrayHost] = Trayer() if tray is True else (tray or None)
         self.session = Session()
         self.screen = Screen(self.session, size, root_rgb, composited=bool(compositor))
