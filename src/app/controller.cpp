@@ -105,8 +105,12 @@ void Controller::ConnectWindows() {
   // place, and the stored one stays.
   connect(form1_.get(), &TForm1::placeChanged, this, [this, &m](QPoint p) {
     if (!WindowPlacesKnown()) return;
+    const bool elsewhere = p.x() != m.Left || p.y() != m.Top;
     m.Left = p.x();
     m.Top = p.y();
+    // Moved elsewhere than the program asked for with the left button held: the window
+    // manager moves it for the user (as with Alt and a drag).
+    if (elsewhere && started_ && LeftButtonHeld()) WindowMovedByUser(m);
     CheckPlacedWhereSeen();
   });
   connect(form2_.get(), &TForm2::placeChanged, this, [&m](QPoint p) {

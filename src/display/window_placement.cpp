@@ -82,8 +82,10 @@ ScreenPoint PlaceOnScreens(ScreenPoint window, std::span<const Rect> parts,
 void KeepOnScreens(MainWindowModel& m, std::span<const Rect> screens) {
   const WindowShape shape = ShapeOf(m);
   const ScreenPoint place = PlaceOnScreens({m.Left, m.Top}, shape, screens);
+  if (place == ScreenPoint{m.Left, m.Top}) return;
   m.Left = place.left;
   m.Top = place.top;
+  m.stored.placeForThisRun = true;  // a screen missing now may be back next time
 }
 
 bool SeenOnScreens(const MainWindowModel& m, std::span<const Rect> screens) {
