@@ -8,8 +8,8 @@
 #   3. autopkgtest with the null runner: apt-get installs the package and what its test
 #      needs on this machine, and debian/tests starts the installed clock on a private
 #      Xvfb (xvfb-run);
-#   4. purges the package and everything installed for it, so the machine's packages are
-#      as they were before.
+#   4. purges the package and everything installed for it or for the check (lintian and
+#      autopkgtest included), so the machine's packages are as they were before.
 # With --piuparts it also runs piuparts, which installs and purges the package in a fresh
 # Debian 12 chroot (made with debootstrap from the archive, which takes some minutes) and
 # reports files left behind.
@@ -40,28 +40,9 @@ installed_packages() {
 }
 known_to_dpkg() { dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null | grep -qv '^un'; }
 
-bash scripts/install-deps.sh lintian autopkgtest
-[ -n "$piuparts" ] && bash scripts/install-deps.sh piuparts debootstrap
 known_to_dpkg lumora && fail "lumora is installed already; remove it first (this check purges it at the end)"
-
-step "scripts/package.sh"
-deb=$(bash scripts/package.sh | tail -n 1)
-changes=${deb%.deb}.changes
-if [ ! -f "$deb" ] || [ ! -f "$changes" ]; then fail "scripts/package.sh made no package"; fi
-dpkg-deb --info "$deb"
-
-step "lintian --pedantic $(basename "$changes")"
-# Overridden tags are shown too (O:), each with the reason above it in its overrides file;
-# any other tag fails the check. (lintian's own --fail-on counts shown overrides as well.)
-status=0
-report=$(lintian --pedantic --display-experimental --show-overrides \
-  --tag-display-limit 0 "$changes" 2>&1) || status=$?
-echo "$report"
-[ "$status" -eq 0 ] || [ "$status" -eq 2 ] || fail "lintian ended with status $status"
-if grep -qE '^[EWIPX]: ' <<<"$report"; then
-  fail "lintian: fix the tags above or override them with a reason"
-fi
-
+# What is installed before anything else: the check's own tools (lintian, autopkgtest,
+# piuparts), the build's needs and the package's are purged at the end.
 tmp=$(mktemp -d /tmp/lumora-check-package.XXXXXX)
 installed_packages >"$tmp/before"
 purge_new() {
@@ -82,19 +63,30 @@ cleanup() {
 }
 trap cleanup EXIT
 
+bash scripts/install-deps.sh lintian autopkgtest
+if [ -n "$piuparts" ]; then bash scripts/install-deps.sh piuparts debootstrap; fi
+
+step "scripts/package.sh"
+deb=$(bash scripts/package.sh | tail -n 1)
+changes=${deb%.deb}.changes
+if [ ! -f "$deb" ] || [ ! -f "$changes" ]; then fail "scripts/package.sh made no package"; fi
+dpkg-deb --info "$deb"
+
+step "lintian --pedantic $(basename "$changes")"
+# Overridden tags are shown too (O:), each with the reason above it in its overrides file;
+# any other tag fails the check. (lintian's own --fail-on counts shown overrides as well.)
+status=0
+report=$(lintian --pedantic --display-experimental --show-overrides \
+  --tag-display-limit 0 "$changes" 2>&1) || status=$?
+echo "$report"
+[ "$status" -eq 0 ] || [ "$status" -eq 2 ] || fail "lintian ended with status $status"
+if grep -qE '^[EWIPX]: ' <<<"$report"; then
+  fail "lintian: fix the tags above or override them with a reason"
+fi
+
 step "autopkgtest $(basename "$changes") -- null"
 $SUDO autopkgtest --output-dir "$tmp/autopkgtest" "$changes" -- null ||
   fail "autopkgtest (its log: above)"
-
-step "apt-get purge"
-purge_new
-known_to_dpkg lumora && fail "lumora is still known to dpkg after the purge"
-for f in /usr/bin/lumora /usr/share/man/man1/lumora.1.gz /usr/share/doc/lumora; do
-  [ ! -e "$f" ] || fail "$f is left after the purge"
-done
-changed=$(diff "$tmp/before" <(installed_packages)) || true
-[ -z "$changed" ] || fail "the installed packages differ from before: $changed"
-echo "the machine's packages are as before"
 
 if [ -n "$piuparts" ]; then
   step "piuparts $(basename "$deb")"
@@ -107,4 +99,15 @@ if [ -n "$piuparts" ]; then
     --tmpdir="$tmp" --warn-on-debsums-errors "${left_by_systemd[@]/#/--ignore=}" "$deb" ||
     fail "piuparts"
 fi
+
+step "apt-get purge"
+purge_new
+known_to_dpkg lumora && fail "lumora is still known to dpkg after the purge"
+for f in /usr/bin/lumora /usr/share/man/man1/lumora.1.gz /usr/share/doc/lumora; do
+  [ ! -e "$f" ] || fail "$f is left after the purge"
+done
+changed=$(diff "$tmp/before" <(installed_packages)) || true
+[ -z "$changed" ] || fail "the installed packages differ from before: $changed"
+echo "the machine's packages are as before"
+
 echo "check-package: OK ($deb)"

@@ -135,10 +135,14 @@ void FramelessWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 bool FramelessWindow::HandleDrag(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonRelease)
+    return false;
   auto* w = qobject_cast<QWidget*>(watched);
   if (w && w->window() == this) {
-    auto* me = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    auto* me = static_cast<QMouseEvent*>(event);  // one of the three mouse events above
+    switch (type) {
       case QEvent::MouseButtonPress:
         if (Press(w, me)) return true;
         break;

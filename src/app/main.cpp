@@ -11,6 +11,7 @@
 #include "app/end_signals.h"
 #include "app/platform.h"
 #include "app/qt_translations.h"
+#include "app/runtime_folder.h"
 #include "app/single_instance.h"
 
 namespace {
@@ -47,6 +48,12 @@ std::optional<int> ReadCommandLine(int argc, char* argv[], bool& resetLayout) {
     std::fprintf(stderr, "lumora: %s\n", qPrintable(parser.errorText()));
     return 2;
   }
+  // The clock takes no file or word of any kind: one given is a mistake, said at once.
+  if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty()) {
+    std::fprintf(stderr, "lumora: лишний аргумент «%s» (см. lumora --help)\n",
+                 qPrintable(extra.constFirst()));
+    return 2;
+  }
   if (parser.isSet(help)) {
     std::fputs(qPrintable(parser.helpText()), stdout);
     return 0;
@@ -63,6 +70,7 @@ std::optional<int> ReadCommandLine(int argc, char* argv[], bool& resetLayout) {
 
 int main(int argc, char* argv[]) {
   IgnoreBrokenPipes();  // a line on a stderr nobody reads any more must not end the clock
+  ProvideRuntimeFolder();
   bool resetLayout = false;
   if (const std::optional<int> code = ReadCommandLine(argc, argv, resetLayout)) return *code;
   if (const std::optional<std::string> problem = ChooseDisplay()) {

@@ -10,8 +10,13 @@ Run from this directory:  PYTHONPATH=.. python3 -m unittest -v test_command_line
 from __future__ import annotations
 
 import os
+import pwd
+import shutil
+import stat
 import subprocess
+import tempfile
 import unittest
+from pathlib import Path
 
 from harness.clock_app import lumora_bin
 from harness.waiting import holds_for
@@ -53,10 +58,23 @@ class CommandLineTest(unittest.TestCase):
                 self.assertIn(wanted, done.stdout)
                 self.assertEqual(done.stderr, "")
 
-    def test_an_unknown_option_is_refused(self) -> None:
-        done = run(["--no-such-option"])
-        self.assertEqual(done.returncode, 2)
-        self.assertIn("no-such-option", done.stderr)
+    def test_an_unknown_option_or_any_other_word_is_refused_before_a_display_is_needed(
+        self,
+    ) -> None:
+        for args, named in (
+            (["--no-such-option"], "no-such-option"),
+            (["foo"], "foo"),
+            (["foo", "bar"], "foo"),
+            (["--", "--help"], "--help"),
+            (["--version", "extra"], "extra"),
+        ):
+            with self.subTest(args=args):
+                done = run(args)
+                self.assertEqual(done.returncode, 2, done.stderr)
+                lines = done.stderr.splitlines()
+                self.assertEqual(len(lines), 1, done.stderr)
+                self.assertIn(named, lines[0])
+                self.assertEqual(done.stdout, "")
 
     def test_without_an_x_display_one_line_says_so(self) -> None:
         cases = {
@@ -100,6 +118,18 @@ class DesktopStartTest(DesktopTestCase):
             env_extra={"WAYLAND_DISPLAY": "wayland-97", "XDG_SESSION_TYPE": "wayland"}
         )
         self.assertTrue(clock.info().viewable)
+
+    def test_without_a_runtime_folder_the_clock_makes_its_own_without_a_word(self) -> None:
+        # As when root starts it from a shell: no XDG_RUNTIME_DIR.
+        tmp = Path(tempfile.mkdtemp(prefix="lumora-tmp-"))
+        self.addCleanup(shutil.rmtree, tmp, ignore_errors=True)
+        clock = self.start_clock(env_extra={"XDG_RUNTIME_DIR": None, "TMPDIR": str(tmp)})
+        self.assertTrue(clock.info().viewable)
+        folder = tmp / f"runtime-{pwd.getpwuid(os.geteuid()).pw_name}"
+        self.assertTrue(folder.is_dir(), sorted(p.name for p in tmp.iterdir()))
+        self.assertEqual(stat.S_IMODE(folder.stat().st_mode), 0o700)
+        clock.stop()
+        self.assertNotIn("QStandardPaths", self.desk.session.output_of(clock.proc))
 
 
 if __name__ == "__main__":

@@ -230,7 +230,9 @@ TEST_F(SettingsFileTest, SaveMakesTheFolderAndLoadGivesEveryByteBack) {
   SettingsFile file(SettingsLocation{path, std::nullopt});
   EXPECT_EQ(file.Load().text, std::nullopt);
   EXPECT_EQ(file.Status(), SettingsStatus::kMissing);
-  const std::string text("\xEF\xBB\xBF[a]\r\nk=1\rm=2\n\0z", 22);
+  // Every byte counts, the byte-order mark, a lone CR and a NUL among them.
+  static constexpr char kBytes[] = "\xEF\xBB\xBF[a]\r\nk=1\rm=2\n\0z";
+  const std::string text(kBytes, sizeof kBytes - 1);
   file.Save(text);
   EXPECT_EQ(Contents(path), text);
   EXPECT_EQ(file.Load().text, text);
