@@ -25,6 +25,8 @@ test_packages=(
   pulseaudio pulseaudio-utils ffmpeg time procps python3 fonts-dejavu-core
   # the clock's wall-clock time driven from a file (midnight in the counting modes)
   libfaketime
+  # two monitors on one X server: Xorg with its dummy video driver (no display hardware)
+  xserver-xorg-core xserver-xorg-video-dummy
   # a private D-Bus session bus for the desktops that need one (dbus-send comes with it)
   dbus-daemon
   # the tray icon through StatusNotifierItem: XFCE's panel with its status tray, and its

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/message_box.h"
 #include "app/platform.h"
 #include "appearance/colour_window.h"
 #include "display/layout.h"
@@ -18,6 +19,7 @@
 #include "modes/countdown.h"
 #include "modes/stopwatch.h"
 #include "settings/params.h"
+#include "settings/stored_layout.h"
 #include "shell/controls.h"
 #include "shell/form_lifecycle.h"
 #include "shell/run_handler.h"
@@ -32,9 +34,19 @@ QIcon ProgramIcon() {
   return icon;
 }
 
+// The screens' rectangles, as Qt has them now.
+std::vector<Rect> Screens() {
+  std::vector<Rect> screens;
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    const QRect g = screen->geometry();
+    screens.push_back({g.x(), g.y(), g.width(), g.height()});
+  }
+  return screens;
+}
+
 }  // namespace
 
-Controller::Controller() : model_(DefaultMainWindow()) {
+Controller::Controller(bool resetLayout) : model_(DefaultMainWindow()) {
   form1_ = std::make_unique<TForm1>(model_);
   form1_->setWindowIcon(ProgramIcon());
   form2_ = std::make_unique<TForm2>(form1_->windowIcon());  // hidden until "Настройки цветов"
@@ -48,8 +60,10 @@ Controller::Controller() : model_(DefaultMainWindow()) {
   ConnectPlatform();
 
   Run(FormCreate);
+  if (resetLayout) Run([this] { ResetLayout(model_); });
   if (const std::optional<std::string> problem = services_->SettingsProblem())
     std::fprintf(stderr, "lumora: %s\n", problem->c_str());
+  if (model_.stored.layoutForThisRun) SayDefaultLayoutShown();
   KeepOnAScreen();
   form1_->LetWindowSystemRepaint();
 }
@@ -85,20 +99,34 @@ void Controller::ConnectWindows() {
   // The model follows the windows' places, so a tick during a drag leaves them where they
   // are. Where the window system keeps places to itself (Wayland), what Qt says is no
   // place, and the stored one stays.
-  connect(form1_.get(), &TForm1::placeChanged, this, [&m](QPoint p) {
+  connect(form1_.get(), &TForm1::placeChanged, this, [this, &m](QPoint p) {
     if (!WindowPlacesKnown()) return;
+    const bool elsewhere = p.x() != m.Left || p.y() != m.Top;
     m.Left = p.x();
     m.Top = p.y();
+    // Moved elsewhere than the program asked for with the left button held: the window
+    // manager moves it for the user (as with Alt and a drag).
+    if (elsewhere && started_ && LeftButtonHeld()) WindowMovedByUser(m);
+    CheckPlacedWhereSeen();
   });
   connect(form2_.get(), &TForm2::placeChanged, this, [&m](QPoint p) {
     if (!WindowPlacesKnown()) return;
     m.Form2.Left = p.x();
     m.Form2.Top = p.y();
   });
-  connect(form1_.get(), &FramelessWindow::moved, this,
-          [this, &m] { Run([&] { Form1Dragged(m); }); });
-  connect(form2_.get(), &FramelessWindow::moved, this,
-          [this, &m] { Run([&] { Form2Dragged(m); }); });
+  // A drag is the user's move: the place shown is the one to keep.
+  connect(form1_.get(), &FramelessWindow::moved, this, [this, &m] {
+    Run([&] {
+      WindowMovedByUser(m);
+      Form1Dragged(m);
+    });
+  });
+  connect(form2_.get(), &FramelessWindow::moved, this, [this, &m] {
+    Run([&] {
+      WindowMovedByUser(m);
+      Form2Dragged(m);
+    });
+  });
   connect(form1_.get(), &TForm1::closeRequested, this, &Controller::Close);
   connect(form1_.get(), &TForm1::minimized, this, [this] { Run(ApplicationMinimize); });
   connect(form2_.get(), &TForm2::swatchClicked, this,
@@ -141,11 +169,7 @@ void Controller::ConnectPlatform() {
 }
 
 void Controller::KeepOnAScreen() {
-  std::vector<Rect> screens;
-  for (const QScreen* screen : QGuiApplication::screens()) {
-    const QRect g = screen->geometry();
-    screens.push_back({g.x(), g.y(), g.width(), g.height()});
-  }
+  const std::vector<Rect> screens = Screens();
   Run([&] { KeepOnScreens(model_, screens); });
 }
 
@@ -164,13 +188,33 @@ bool Controller::Run(void (*handler)(MainWindowModel&, Services&)) {
 
 bool Controller::Close() {
   if (closed_) return true;
-  if (!Run(FormClose)) return false;  // the settings could not be written: the window stays
+  TakePlaceFromWindowSystem();
+  std::optional<std::string> failure;
+  Run([&] {
+    try {
+      FormClose(model_, *services_);
+    } catch (const std::exception& e) {
+      failure = e.what();  // the window stays open
+    }
+  });
+  if (!failure) {
+    Finish();
+    return true;
+  }
+  MessageBox::CloseFailed(form1_.get(), QString::fromStdString(*failure),
+                          [this] { EndWithoutSaving(); });
+  return false;
+}
+
+void Controller::EndWithoutSaving() {
+  if (closed_) return;
+  model_.TrayIconEnabled = false;
   Finish();
-  return true;
 }
 
 void Controller::End() {
   if (closed_) return;
+  TakePlaceFromWindowSystem();
   try {
     FormClose(model_, *services_);
   } catch (const std::exception& e) {
@@ -181,11 +225,39 @@ void Controller::End() {
 
 void Controller::SaveForSession() {
   if (closed_) return;
+  TakePlaceFromWindowSystem();
   try {
     WriteParams(model_, *services_);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lumora: %s\n", e.what());
   }
+}
+
+void Controller::TakePlaceFromWindowSystem() {
+  if (!started_ || !WindowPlacesKnown()) return;
+  const std::optional<QPoint> now = WindowPlaceNow(form1_.get());
+  if (!now || (now->x() == model_.Left && now->y() == model_.Top)) return;
+  model_.Left = now->x();
+  model_.Top = now->y();
+  // Moved without the program being told: the user is dragging it.
+  if (LeftButtonHeld()) WindowMovedByUser(model_);
+}
+
+void Controller::CheckPlacedWhereSeen() {
+  if (!started_ || defaultLayoutSaid_ || model_.stored.layoutForThisRun) return;
+  const std::vector<Rect> screens = Screens();
+  if (screens.empty() || SeenOnScreens(model_, screens) || LeftButtonHeld()) return;
+  Run([this] { ShowDefaultLayoutForThisRun(model_); });
+  SayDefaultLayoutShown();
+}
+
+void Controller::SayDefaultLayoutShown() {
+  defaultLayoutSaid_ = true;
+  std::fprintf(stderr,
+               "lumora: с размерами из файла настроек часов не было бы видно ни на одном "
+               "экране; они показаны в размерах по умолчанию, которые файл не получит, пока "
+               "часы не перетащить или не изменить их масштаб (или запустите "
+               "lumora --reset-layout).\n");
 }
 
 void Controller::AnotherStart() {

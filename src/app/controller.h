@@ -25,7 +25,10 @@ class Controller : public QObject {
   Q_OBJECT
 
  public:
-  Controller();  // makes both windows (the colour settings window hidden) and runs FormCreate
+  // Makes both windows (the colour settings window hidden) and runs FormCreate; with
+  // `resetLayout` ("--reset-layout") the window starts with the default layout, which the
+  // close then writes.
+  explicit Controller(bool resetLayout = false);
   ~Controller() override;
 
   // Shows the main window and the tray icon.
@@ -46,8 +49,9 @@ class Controller : public QObject {
   bool Run(void (*handler)(MainWindowModel&, Services&));
 
   // Closes the main window as its "X" does: FormClose, and when the settings are written,
-  // the windows go and the program's event loop ends. False when the close failed and
-  // the window stays open.
+  // the windows go and the program's event loop ends. When they cannot be written, the
+  // box says so and offers to end without saving; until then the window stays open. False
+  // when the close failed.
   bool Close();
   // Ends the program as the system asks (SIGTERM, SIGHUP, SIGINT): the same close, but a
   // failed write of the settings goes to stderr and does not keep the program.
@@ -65,6 +69,16 @@ class Controller : public QObject {
   void ConnectWindows();
   void ConnectPlatform();
   void Finish();  // the windows go and the event loop ends
+  // The close the user chose after a failed write: the program ends, the file as it is.
+  void EndWithoutSaving();
+  // The model takes the main window's place from the window system before the settings
+  // are written, also in the middle of a drag.
+  void TakePlaceFromWindowSystem();
+  // The window manager put the window where nothing of it is on any screen, though the
+  // place asked for had something on one: its size made it do so.
+  void CheckPlacedWhereSeen();
+  // One line on stderr when this run shows the default layout in place of the file's.
+  void SayDefaultLayoutShown();
   // A place read from the settings that is off every screen is brought onto the nearest.
   void KeepOnAScreen();
   void ClockTick();
@@ -88,4 +102,5 @@ class Controller : public QObject {
   std::uint32_t broughtToFrontSeen_ = 0;
   bool started_ = false;  // the main window has been shown
   bool closed_ = false;
+  bool defaultLayoutSaid_ = false;
 };

@@ -40,6 +40,13 @@ EndSignals::EndSignals(QObject* parent) : QObject(parent) {
   for (int number : {SIGTERM, SIGHUP, SIGINT}) ::sigaction(number, &action, nullptr);
 }
 
+void IgnoreBrokenPipes() {
+  struct sigaction action {};
+  action.sa_handler = SIG_IGN;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGPIPE, &action, nullptr);
+}
+
 EndSignals::~EndSignals() {
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
@@ -53,5 +60,6 @@ EndSignals::~EndSignals() {
 
 EndSignals::EndSignals(QObject* parent) : QObject(parent) {}
 EndSignals::~EndSignals() = default;
+void IgnoreBrokenPipes() {}
 
 #endif

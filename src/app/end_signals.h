@@ -22,3 +22,8 @@ class EndSignals : public QObject {
  private:
   QSocketNotifier* notifier_ = nullptr;
 };
+
+// A write to a pipe or socket whose reader has gone (stderr into a closed pipe) fails with
+// an error instead of ending the program with SIGPIPE. Nothing where the system has no
+// such signal.
+void IgnoreBrokenPipes();

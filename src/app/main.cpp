@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/controller.h"
+#include "app/end_signals.h"
 #include "app/platform.h"
 #include "app/qt_translations.h"
 #include "app/runtime_folder.h"
@@ -17,8 +18,9 @@ namespace {
 
 // Reads the command line before any window exists, so "--help" and "--version" work
 // without a display. Returns the exit code when the program is to end at once. Qt's parts
-// of the help and its error messages are in the user's language.
-std::optional<int> ReadCommandLine(int argc, char* argv[]) {
+// of the help and its error messages are in the user's language. `resetLayout`: the
+// window is to start with the default layout ("--reset-layout").
+std::optional<int> ReadCommandLine(int argc, char* argv[], bool& resetLayout) {
   QCoreApplication app(argc, argv);
   QTranslator qtTexts;
   InstallQtTranslations(qtTexts);
@@ -34,8 +36,14 @@ std::optional<int> ReadCommandLine(int argc, char* argv[]) {
                                 QStringLiteral("Показать эту справку и выйти."));
   const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                    QStringLiteral("Показать версию и выйти."));
+  const QCommandLineOption reset(
+      QStringLiteral("reset-layout"),
+      QStringLiteral("Вернуть окну часов место и размер по умолчанию, а цифрам — размеры и "
+                     "масштаб по умолчанию (цвета и отметки меню остаются); при закрытии это "
+                     "сохраняется в файле настроек."));
   parser.addOption(help);
   parser.addOption(version);
+  parser.addOption(reset);
   if (!parser.parse(QCoreApplication::arguments())) {
     std::fprintf(stderr, "lumora: %s\n", qPrintable(parser.errorText()));
     return 2;
@@ -54,14 +62,17 @@ std::optional<int> ReadCommandLine(int argc, char* argv[]) {
     std::printf("lumora %s\n", LUMORA_VERSION);
     return 0;
   }
+  resetLayout = parser.isSet(reset);
   return std::nullopt;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  IgnoreBrokenPipes();  // a line on a stderr nobody reads any more must not end the clock
   ProvideRuntimeFolder();
-  if (const std::optional<int> code = ReadCommandLine(argc, argv)) return *code;
+  bool resetLayout = false;
+  if (const std::optional<int> code = ReadCommandLine(argc, argv, resetLayout)) return *code;
   if (const std::optional<std::string> problem = ChooseDisplay()) {
     std::fprintf(stderr, "lumora: %s\n", problem->c_str());
     return 1;
@@ -91,7 +102,7 @@ int main(int argc, char* argv[]) {
   QApplication::setQuitOnLastWindowClosed(false);  // the main window's close ends the program
   QTranslator qtTexts;  // Qt's texts of the file dialog and the error box
   InstallQtTranslations(qtTexts);
-  Controller controller;
+  Controller controller(resetLayout);
   QObject::connect(&single, &SingleInstance::anotherStart, &controller, &Controller::AnotherStart);
   controller.Start();
   return QApplication::exec();

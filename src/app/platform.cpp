@@ -117,6 +117,10 @@ bool StartSystemMove(QWidget* window, QPoint) {
   return window->windowHandle()->startSystemMove();
 }
 
+std::optional<QPoint> WindowPlaceNow(QWidget*) {
+  return std::nullopt;  // the system's move runs in the program's own thread: Qt knows
+}
+
 bool ChangeShape(QWidget*, std::span<const QRect>, std::span<const QRect>, bool) {
   return false;
 }
@@ -463,6 +467,23 @@ void CancelSystemMove(QWidget* window) {
   SendToWindowManager(c, window, "_NET_WM_MOVERESIZE", {0u, 0u, kMoveResizeCancel, 1u, 1u});
 }
 
+std::optional<QPoint> WindowPlaceNow(QWidget* window) {
+  xcb_connection_t* c = Connection();
+  if (!c || !window->isVisible() || !window->windowHandle()) return std::nullopt;
+  // A window manager moving the window moves its frame, and tells the window of it only
+  // now and then (openbox: once the move is over): the server knows where it is.
+  const auto win = static_cast<xcb_window_t>(window->winId());
+  Reply<xcb_translate_coordinates_reply_t> reply(
+      xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, win, RootOf(c), 0, 0),
+                                      nullptr),
+      &std::free);
+  if (!reply) return std::nullopt;
+  // In Qt's pixels, which are the server's unless the screen is scaled.
+  const qreal ratio = window->devicePixelRatioF();
+  return QPoint(static_cast<int>(std::lround(reply->dst_x / ratio)),
+                static_cast<int>(std::lround(reply->dst_y / ratio)));
+}
+
 namespace {
 xcb_connection_t* displayHold = nullptr;  // ChooseDisplay's look at the display, until Qt has it
 }  // namespace
@@ -520,6 +541,10 @@ bool LeftButtonHeld() {
 void CancelSystemMove(QWidget*) {}
 bool StartSystemMove(QWidget* window, QPoint) {
   return window->windowHandle()->startSystemMove();
+}
+
+std::optional<QPoint> WindowPlaceNow(QWidget*) {
+  return std::nullopt;
 }
 
 #endif

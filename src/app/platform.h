@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QPoint>
 #include <QRect>
 #include <optional>
 #include <span>
@@ -87,3 +88,8 @@ bool StartSystemMove(QWidget* window, QPoint pressGlobal);
 
 // Calls off a move of the window by the window manager that is still under way.
 void CancelSystemMove(QWidget* window);
+
+// Where the window system has the shown window's top left corner now, also while the
+// window manager is moving it and has not yet told the program (X11); nothing where the
+// program cannot ask, or the window is not shown.
+std::optional<QPoint> WindowPlaceNow(QWidget* window);

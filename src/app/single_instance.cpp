@@ -9,9 +9,14 @@
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
+#include <cstdio>
+#include <cstdlib>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+#endif
+#ifdef LUMORA_X11
+#include <xcb/xcb.h>
 #endif
 
 namespace {
@@ -19,18 +24,38 @@ namespace {
 // How long a later start tries to reach the running clock, which may still be starting.
 constexpr int kAskForMs = 5000;
 
-// The display this clock is on, as a name a file may take: ":0" and "localhost:10.0" alike.
+// `text` as a name a file may take.
+QString FileNamePart(const QString& text) {
+  QString name;
+  for (const QChar c : text)
+    name += c.isLetterOrNumber() || c == QLatin1Char('.') ? c : QLatin1Char('_');
+  return name;
+}
+
+// The display this clock is on, as a name a file may take. An X display is its server,
+// however DISPLAY spells it: ":0", ":0.1", "unix:0" and "unix/:0" are all "_0" (the screen
+// and the local connection's name make no other server), "localhost:10.0" is "localhost_10".
 QString DisplayName() {
 #ifdef Q_OS_WIN
   DWORD session = 0;
   ProcessIdToSessionId(GetCurrentProcessId(), &session);
   return QStringLiteral("session%1-%2").arg(session).arg(qEnvironmentVariable("USERNAME"));
 #else
-  QString display = qEnvironmentVariable("DISPLAY");
-  if (display.isEmpty()) display = qEnvironmentVariable("WAYLAND_DISPLAY");
-  QString name;
-  for (const QChar c : display)
-    name += c.isLetterOrNumber() || c == QLatin1Char('.') ? c : QLatin1Char('_');
+  const QString display = qEnvironmentVariable("DISPLAY");
+#ifdef LUMORA_X11
+  char* host = nullptr;
+  int number = 0;
+  int screen = 0;
+  if (!display.isEmpty() &&
+      xcb_parse_display(display.toLocal8Bit().constData(), &host, &number, &screen)) {
+    QString server = QString::fromLocal8Bit(host);
+    std::free(host);
+    if (server == QLatin1String("unix")) server.clear();  // the local socket, as with none
+    return FileNamePart(server) + QLatin1Char('_') + QString::number(number);
+  }
+#endif
+  const QString name =
+      FileNamePart(display.isEmpty() ? qEnvironmentVariable("WAYLAND_DISPLAY") : display);
   return name.isEmpty() ? QStringLiteral("none") : name;
 #endif
 }
@@ -67,7 +92,12 @@ SingleInstance::Claim SingleInstance::ClaimDisplay() {
     return first();
   if (lock_->error() != QLockFile::LockFailedError) {
     // The folder cannot hold a lock (read-only, full): the clock starts, as it would
-    // without one.
+    // without one, and says so.
+    std::fprintf(stderr,
+                 "lumora: файл блокировки %s не создаётся (%s), поэтому второй запуск часов "
+                 "на этом дисплее не будет замечен\n",
+                 qPrintable(lock_->fileName()),
+                 lock_->error() == QLockFile::PermissionError ? "нет прав" : "ошибка");
     lock_.reset();
     return Claim::First;
   }

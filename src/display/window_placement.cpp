@@ -82,6 +82,19 @@ ScreenPoint PlaceOnScreens(ScreenPoint window, std::span<const Rect> parts,
 void KeepOnScreens(MainWindowModel& m, std::span<const Rect> screens) {
   const WindowShape shape = ShapeOf(m);
   const ScreenPoint place = PlaceOnScreens({m.Left, m.Top}, shape, screens);
+  if (place == ScreenPoint{m.Left, m.Top}) return;
   m.Left = place.left;
   m.Top = place.top;
+  m.stored.placeForThisRun = true;  // a screen missing now may be back next time
+}
+
+bool SeenOnScreens(const MainWindowModel& m, std::span<const Rect> screens) {
+  for (const Rect& part : PartsThatCanBeSeen(m)) {
+    const Box b = BoxOf({0, 0, part.width, part.height});
+    const Box on = {b.left + m.Left + part.left, b.top + m.Top + part.top,
+                    b.right + m.Left + part.left, b.bottom + m.Top + part.top};
+    for (const Rect& screen : screens)
+      if (!screen.Empty() && Overlap(on, BoxOf(screen))) return true;
+  }
+  return false;
 }

@@ -25,5 +25,11 @@ ScreenPoint PlaceOnScreens(ScreenPoint window, std::span<const Rect> parts,
                            std::span<const Rect> screens);
 
 // The main window placed at start: what counts is what the user can see and reach of it,
-// its lit cells and shown strip controls, not its see-through rectangle.
+// its lit cells and shown strip controls, not its see-through rectangle. A place brought
+// onto a screen is for this run only (MainWindowModel::stored): the close writes the one
+// read back, unless the user moves the window.
 void KeepOnScreens(MainWindowModel& m, std::span<const Rect> screens);
+
+// Whether any part of the window that can be seen (PartsThatCanBeSeen) lies on a screen, with
+// the window where the model has it.
+bool SeenOnScreens(const MainWindowModel& m, std::span<const Rect> screens);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 #include "display/layout.h"
 #include "model/main_window_model.h"
@@ -38,3 +39,9 @@ constexpr Rect RectOf(const StripControl& c) {
 inline constexpr std::size_t kShapeSlots = kFaceCells + MainWindowModel::kStripSize;
 using WindowShape = std::array<Rect, kShapeSlots>;
 WindowShape ShapeOf(const MainWindowModel& m);
+
+// What of the window can be seen at any time with its present sizes: every face cell, lit
+// or not, and every shown strip control, each cut to the window's client area (at least
+// one and at most kLargestWindowSide pixels a side, as the window system makes it); parts
+// with nothing left are left out.
+std::vector<Rect> PartsThatCanBeSeen(const MainWindowModel& m);

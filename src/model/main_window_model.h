@@ -52,6 +52,33 @@ struct ColourWindowState {
   friend bool operator==(const ColourWindowState&, const ColourWindowState&) = default;
 };
 
+// Where a cell stands and how large it is, in pixels of the window's client area.
+struct CellBox {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+
+  friend bool operator==(const CellBox&, const CellBox&) = default;
+};
+
+// The window's layout as the settings file gave it at start: its place and size, every
+// cell's place and size, and the scale step. Where this run shows something else for
+// itself (a place brought onto a screen, a layout that showed nothing), the close writes
+// the file's own back, so a start that had to help out changes nothing in the file.
+struct StoredLayout {
+  int Left = 0;
+  int Top = 0;
+  int ClientWidth = 0;
+  int ClientHeight = 0;
+  std::int32_t ScaleCounter = 0;
+  std::array<CellBox, 204> cells{};  // Image1 to Image204
+  bool placeForThisRun = false;      // the place shown is this run's own
+  bool layoutForThisRun = false;     // the whole layout shown is this run's own
+
+  friend bool operator==(const StoredLayout&, const StoredLayout&) = default;
+};
+
 // The main window (TForm1) as plain data: its cells, strip controls, menu ticks, timers
 // and the program-wide integers. Handlers change it; the Qt layer draws what it says.
 struct MainWindowModel {
@@ -75,6 +102,7 @@ struct MainWindowModel {
   int ClientHeight = 334;
   FormStyle formStyle = FormStyle::Normal;
   ColourWindowState Form2;  // the colour settings window beside this one
+  StoredLayout stored;      // the layout the settings file gave, where it is not shown
 
   // The control strip, as designed: name, kind, group, Left, width, caption, shown at
   // start, enabled. Keyboard focus goes through them in this order; speed buttons take none.

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "settings/ini_integer.h"
+#include "settings/stored_layout.h"
 
 static_assert(std::is_same_v<std::int32_t, int>, "the program-wide integers are plain ints");
 
@@ -81,5 +82,5 @@ void ReadParams(MainWindowModel& m, Services& s) {
 
 void WriteParams(MainWindowModel& m, Services& s) {
   const std::optional<std::string> old = s.ReadSettings();
-  s.WriteSettings(WriteParamsToText(m, old.value_or(std::string())));
+  s.WriteSettings(WriteParamsToText(ForSettingsFile(m), old.value_or(std::string())));
 }

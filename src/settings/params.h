@@ -47,5 +47,6 @@ std::string WriteParamsToText(const MainWindowModel& m, std::string_view text,
 // Reads the settings file at start-up; without a file nothing changes.
 void ReadParams(MainWindowModel& m, Services& s);
 
-// Writes the settings file at close; a failed write throws and leaves the old file whole.
+// Writes the settings file at close, with the file's own layout where this run showed
+// one of its own (ForSettingsFile); a failed write throws and leaves the old file whole.
 void WriteParams(MainWindowModel& m, Services& s);

@@ -123,6 +123,11 @@ Found Inspect(FileSystem& files, const fs::path& path, bool readText) {
   return found;
 }
 
+// Whether `folder` is a folder (perhaps through links).
+bool FolderExists(FileSystem& files, const fs::path& folder) {
+  return Inspect(files, folder, false).entry.kind == EntryKind::kDirectory;
+}
+
 // The process id in a temporary file's name, "<file>.<id>.tmp"; nothing for another name.
 std::optional<std::uint64_t> TemporaryOwner(const fs::path& name, const fs::path& file) {
   const fs::path::string_type& text = name.native();
@@ -216,13 +221,19 @@ SettingsFile::SettingsFile(std::optional<SettingsLocation> location, FileSystem&
 SettingsRead SettingsFile::Load() {
   if (!location_) {
     status_ = SettingsStatus::kNoLocation;
+    mayReplace_ = mayReplace_.value_or(false);
     return {status_, std::nullopt};
   }
   Found found = Inspect(*files_, location_->file, true);
   status_ = found.status;
+  if (!mayReplace_)
+    mayReplace_ = status_ == SettingsStatus::kRead || status_ == SettingsStatus::kMissing;
   foundPath_ = found.target;
   foundSize_ = found.entry.size;
   foundError_ = found.error;
+  foundReadOnly_ = status_ == SettingsStatus::kRead && !files_->Writable(found.target);
+  foundNoFolder_ = status_ == SettingsStatus::kMissing && found.target != location_->file &&
+                   !FolderExists(*files_, found.target.parent_path());
   SettingsRead result{found.status, std::move(found.text)};
   if (found.status == SettingsStatus::kMissing && location_->legacy) {
     Found legacy = Inspect(*files_, *location_->legacy, true);
@@ -241,10 +252,14 @@ std::optional<std::string> SettingsFile::Problem() const {
            ": не заданы ни XDG_CONFIG_HOME, ни HOME; настройки не сохраняются.";
 #endif
   }
-  if (status_ == SettingsStatus::kRead || status_ == SettingsStatus::kMissing || !location_)
-    return std::nullopt;
+  if (!location_) return std::nullopt;
   std::string where = "Файл настроек " + Utf8(location_->file);
   if (foundPath_ != location_->file) where += " (ссылка на " + Utf8(foundPath_) + ")";
+  if (foundReadOnly_)
+    return where + " только для чтения; настройки прочитаны, но пока это так, не сохраняются.";
+  if (foundNoFolder_)
+    return where + " ведёт в папку, которой нет; пока это так, настройки не сохраняются.";
+  if (status_ == SettingsStatus::kRead || status_ == SettingsStatus::kMissing) return std::nullopt;
   std::string what;
   switch (status_) {
     case SettingsStatus::kUnreadable:
@@ -263,14 +278,21 @@ std::optional<std::string> SettingsFile::Problem() const {
 }
 
 void SettingsFile::Save(std::string_view text) {
-  if (!location_ || text.size() > kMaxSettingsFileSize) FailToWrite();
+  if (!location_) FailToWrite();
   const Found now = Inspect(*files_, location_->file, false);
   const bool replace = now.status == SettingsStatus::kRead;
-  if (replace ? status_ != SettingsStatus::kRead || !files_->Writable(now.target)
+  if (replace ? status_ != SettingsStatus::kRead || !mayReplace_.value_or(false) ||
+                    !files_->Writable(now.target)
               : now.status != SettingsStatus::kMissing)
     FailToWrite();
   const fs::path folder = now.target.parent_path();
-  if (!replace && !folder.empty() && !files_->MakeFolders(folder)) FailToWrite();
+  // The settings' own folder is made when missing; a link's target only goes into a folder
+  // that is there, never into folders made for it wherever the link points.
+  if (!replace && !folder.empty()) {
+    if (now.target == location_->file ? !files_->MakeFolders(folder)
+                                      : !FolderExists(*files_, folder))
+      FailToWrite();
+  }
   RemoveStaleTemporaries(*files_, folder, now.target.filename());
 
   fs::path temporary = now.target;
@@ -297,4 +319,5 @@ void SettingsFile::Save(std::string_view text) {
   }
   files_->SyncFolder(folder);
   status_ = SettingsStatus::kRead;
+  mayReplace_ = true;
 }

@@ -63,12 +63,13 @@ struct SettingsRead {
 
 // The settings file on disk.
 //
-// The file is only ever replaced by a file holding text that was made from what Load read:
-// a save replaces a regular file only when the last Load read it, and creates one only
-// where there is nothing. A file that could not be read or is too large, a read-only file,
-// and anything that is not a regular file are left exactly as they are, and every save
-// fails until a Load reads a usable file there. A symbolic link is followed to its target
-// (through any chain of links), and the target is read, replaced or created; the link stays.
+// The file is only ever replaced by a file holding text that was made from what Load read,
+// and only by a run that could use what it found there at its first Load: a file that could
+// not be read or was too large at start, and anything that was not a regular file, are left
+// exactly as they are for the whole run, whatever becomes of them meanwhile. A read-only
+// file is left as it is too. A symbolic link is followed to its target (through any chain of
+// links), and the target is read or replaced; it is made only in a folder that exists (the
+// settings' own folder is made when missing); the link stays.
 class SettingsFile {
  public:
   // The file at this system's location (FindSettingsLocation).
@@ -84,14 +85,17 @@ class SettingsFile {
 
   // Reads the file (never more than kMaxSettingsFileSize + 1 bytes of it) and remembers
   // what it found for the next Save. Never fails; the status says why there is no text.
+  // The first Load decides for the whole run whether a file there may be replaced.
   SettingsRead Load();
 
   // What the last Load found; kMissing before the first.
   SettingsStatus Status() const { return status_; }
 
-  // One line for the user when the last Load found something at the file's place that it
-  // could not use, or no place at all: what and where it is, and that settings are not saved
-  // over it. Nothing after a Load that read the file or found none.
+  // One line for the user when the last Load found something at the file's place that no
+  // save can replace or make (a file it could not use, a read-only file, a link into a
+  // folder that does not exist), or no place at all: what and where it is, and that
+  // settings are not saved there. Nothing after a Load that found a file a save can replace,
+  // or a place where one can be made.
   std::optional<std::string> Problem() const;
 
   // Replaces the file's text as a whole: the text goes into a new temporary file beside the
@@ -99,13 +103,14 @@ class SettingsFile {
   // never opened or followed), which is flushed to the disk and then renamed over the file,
   // so after a failure or an interruption the file holds the whole old text or the whole new
   // one. Temporary files that ended processes left in that folder are removed first; those
-  // of running processes are kept. The folder is made when missing, the file keeps its
-  // permissions.
+  // of running processes are kept. The settings' own folder is made when missing, the file
+  // keeps its permissions.
   //
-  // It replaces the file only when the last Load read it (a file there that appeared since,
-  // or that Load could not use, is never written over: Load again first), and it is writable
-  // and still a regular file no larger than kMaxSettingsFileSize; it creates the file when
-  // nothing is there. Otherwise, and for a text larger than kMaxSettingsFileSize, it throws
+  // It replaces the file only when the last Load read it, the first Load of this run found
+  // there a file it read or nothing at all (or a save of this run has made it since), and
+  // it is writable and still a regular file no larger than kMaxSettingsFileSize; a text
+  // larger than that is written all the same. It creates the file when nothing is there,
+  // in a folder that exists or is the settings' own. Otherwise it throws
   // std::runtime_error("Unable to write to lumora_v3.ini"); nothing of the attempt is left
   // behind, and the next save tries the whole write again. After a save the file counts as
   // read.
@@ -116,8 +121,13 @@ class SettingsFile {
   FileSystem* files_;
   ByteWriter writer_;
   SettingsStatus status_ = SettingsStatus::kMissing;
+  // Whether this run may replace a file at the place: decided by the first Load (a file it
+  // read, or none), and granted by a save that went through.
+  std::optional<bool> mayReplace_;
   // What the last Load found, for Problem().
   std::filesystem::path foundPath_;
   std::uint64_t foundSize_ = 0;
   std::error_code foundError_;
+  bool foundReadOnly_ = false;  // a file read that no save may replace
+  bool foundNoFolder_ = false;  // a link whose target's folder does not exist
 };

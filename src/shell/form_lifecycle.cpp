@@ -4,6 +4,7 @@
 #include "appearance/palette.h"
 #include "modes/modes.h"
 #include "settings/params.h"
+#include "settings/stored_layout.h"
 
 void FormCreate(MainWindowModel& m, Services& s) {
   m.TimeColorIndex = 1;
@@ -13,9 +14,12 @@ void FormCreate(MainWindowModel& m, Services& s) {
   m.ElapsedSeconds = 0;
   m.ScaleCounter = 22;
   ReadParams(m, s);
+  RememberStoredLayout(m);
   if (m.N6) N6Click(m, s);
   if (m.N12) N12Click(m);
   StartupColourStep(m);
+  // Sizes read that leave nothing to be seen would leave the user no way to the clock.
+  if (LayoutShowsNothing(m)) ShowDefaultLayoutForThisRun(m);
 }
 
 void FormClose(MainWindowModel& m, Services& s) {

@@ -7,8 +7,9 @@
 // The main window's life: created, closed, and the two ways the user closes it.
 
 // The main window is being created: defaults, then the stored settings, then the stored
-// ticks re-applied, then the colour groups painted. The taskbar entry is hidden by the
-// window itself each time it is shown.
+// ticks re-applied, then the colour groups painted. A layout read that would show nothing
+// at all gives way to the default layout for this run (MainWindowModel::stored says so).
+// The taskbar entry is hidden by the window itself each time it is shown.
 void FormCreate(MainWindowModel& m, Services& s);
 
 // The main window closes: the settings are written, then the tray icon stops reacting. A

@@ -47,6 +47,7 @@ class CommandLineTest(unittest.TestCase):
     def test_help_and_version_need_no_display(self) -> None:
         for args, wanted in (
             (["--help"], "--version"),
+            (["--help"], "--reset-layout"),
             (["-h"], "--help"),
             (["--version"], "lumora 3.0"),
             (["-v"], "lumora 3.0"),

@@ -18,7 +18,7 @@ import subprocess
 import tempfile
 import unittest
 from pathlib import Path
-from typing import Optional
+from typing import Callable, Optional
 
 from harness import clock_layout as layout
 from harness.clock_app import SETTINGS_FILE_NAME, TITLE, Clock, lumora_bin
@@ -130,6 +130,57 @@ class EndingTest(DesktopTestCase):
             f"lumora: Unable to write to {SETTINGS_FILE_NAME}", clock.other_stderr_lines()
         )
 
+    def test_sigterm_during_a_drag_saves_where_the_window_is(self) -> None:
+        clock = self.start_clock()
+        x, y, _, _ = clock.geometry()
+        px, py = clock.menu_point()
+        inp = self.desk.input
+        inp.mouse_down(px, py)
+        try:
+            inp.move_in_steps(px, py, px + 150, py + 80)
+            # The window manager has the window there; the button is still held.
+            wait_until(
+                lambda: clock.geometry()[:2] == (x + 150, y + 80), what="the window to follow"
+            )
+            clock.proc.send_signal(signal.SIGTERM)
+            self.assertEqual(clock.wait_exit(), 0, clock.desk.session.output_of(clock.proc))
+        finally:
+            inp.mouse_up()
+        self.assertEqual(
+            (stored(clock.settings_file, "Form1Left"), stored(clock.settings_file, "Form1Top")),
+            (str(x + 150), str(y + 80)),
+        )
+
+    def test_a_stderr_nobody_reads_does_not_end_the_clock(self) -> None:
+        # A read-only settings file: a line at start, and another when SIGTERM's save fails.
+        home = self.desk.session.fresh_home()
+        path = home / ".config" / SETTINGS_FILE_NAME
+        path.write_text("[cvet]\n1=12\n")
+        path.chmod(0o444)
+        read_end, write_end = os.pipe()
+        os.close(read_end)  # the reader has gone before the first line
+        try:
+            proc = subprocess.Popen(
+                [str(lumora_bin())],
+                env={**self.desk.session.env, **self.desk.session.home_env(home)},
+                stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL,
+                stderr=write_end,
+            )
+        finally:
+            os.close(write_end)
+        self.addCleanup(lambda: proc.poll() is None and proc.kill())
+
+        def shown() -> bool:
+            self.assertIsNone(proc.poll(), f"the clock ended with {proc.returncode}")
+            return any(self.desk.windows.info(w).viewable for w in self.desk.windows.of(proc.pid))
+
+        wait_until(shown, what="the clock to be shown")
+        self.assertTrue(holds_for(lambda: proc.poll() is None, 1.0), f"ended: {proc.returncode}")
+        proc.send_signal(signal.SIGTERM)
+        self.assertEqual(proc.wait(20), 0)  # not -13: SIGPIPE ends nothing
+        self.assertEqual(path.read_text(), "[cvet]\n1=12\n")
+
 
 class PlaceTest(DesktopTestCase):
     """A stored place is where the clock opens, unless nothing of it could be seen there."""
@@ -189,15 +240,58 @@ class FileKeptTest(DesktopTestCase):
         self.desk.input.key("Return")
         self.assertTrue(holds_for(lambda: clock.proc.poll() is None, 1.0), "the clock ended")
 
-    def test_a_read_only_file_is_kept(self) -> None:
+    def wait_box(self, clock: Clock, close: Callable[[], None]) -> int:
+        before = self.desk.windows.of(clock.proc.pid)
+        close()
+        box = clock.wait_message_box(before, "a message box about the failed write")
+        self.assertEqual(clock.message_box_text(box), f"Unable to write to {SETTINGS_FILE_NAME}")
+        return box
+
+    def test_a_read_only_file_is_kept_and_the_box_lets_the_user_end(self) -> None:
         home = self.desk.session.fresh_home()
         path = home / ".config" / SETTINGS_FILE_NAME
         path.write_text(self.FILE)
         path.chmod(0o444)
         clock = self.start_clock(home=home)
-        self.assert_close_refused(clock)
+        self.assertTrue(
+            any("только для чтения" in line for line in clock.other_stderr_lines()),
+            clock.other_stderr_lines(),
+        )
+        # Escape and "Повторить" (the box's default, Return) leave the clock open.
+        for key in ("Escape", "Return"):
+            with self.subTest(key=key):
+                box = self.wait_box(clock, lambda: clock.choose("Выход"))
+                self.desk.input.key(key)
+                clock.wait_closed(box, what=f"the message box to close on {key}")
+                self.assertTrue(
+                    holds_for(lambda: clock.proc.poll() is None and clock.info().viewable, 1.0),
+                    "the clock closed",
+                )
+        # "Выйти без сохранения" (the other button) ends it, the file as it was.
+        self.wait_box(clock, lambda: clock.click_strip("close"))
+        self.desk.input.key("Tab", "space")
+        self.assertEqual(clock.wait_exit(), 0, self.desk.session.output_of(clock.proc))
         self.assertEqual(path.read_text(), self.FILE)
         self.assertEqual(stat.S_IMODE(path.stat().st_mode), 0o444)
+        self.assertEqual(list(path.parent.iterdir()), [path])
+
+    def test_a_file_just_under_1_mib_read_at_start_is_written_at_close(self) -> None:
+        home = self.desk.session.fresh_home()
+        path = home / ".config" / SETTINGS_FILE_NAME
+        text = self.FILE + (";" * 99 + "\n") * 10485
+        text += ";" * (1_048_533 - len(text) - 1) + "\n"
+        path.write_text(text)
+        self.assertEqual(path.stat().st_size, 1_048_533)
+        clock = self.start_clock(home=home)
+        clock.choose("Выход")  # the keys merged in take the file over 1 MiB
+        self.assertEqual(clock.wait_exit(), 0, self.desk.session.output_of(clock.proc))
+        said = [line for line in clock.other_stderr_lines() if line.startswith("lumora:")]
+        self.assertEqual(said, [])
+        written = path.read_text()
+        self.assertGreater(len(written), 1 << 20)
+        self.assertEqual(stored(path, "1", "cvet"), "12")
+        self.assertEqual(stored(path, "X", "schet4ik"), "22")
+        self.assertIn(";" * 99 + "\n", written)
 
     def test_a_file_that_could_not_be_read_is_kept(self) -> None:
         # Root reads any file: the clock runs as another user for this.
@@ -224,7 +318,14 @@ class FileKeptTest(DesktopTestCase):
         path.chmod(0o000)
         clock = self.start_clock(home=home, binary=binary, env_extra=env)
         self.assert_close_refused(clock)
-        path.chmod(0o600)  # for the test to look: root may not be the owner
+        # Made readable during the run, it is still none this run read: SIGTERM's save
+        # leaves it as it is.
+        path.chmod(0o644)
+        clock.proc.send_signal(signal.SIGTERM)
+        self.assertEqual(clock.wait_exit(), 0)
+        self.assertIn(
+            f"lumora: Unable to write to {SETTINGS_FILE_NAME}", clock.other_stderr_lines()
+        )
         self.assertEqual(path.read_text(), self.FILE)
         self.assertTrue(
             any("не читается" in line for line in clock.other_stderr_lines()),
@@ -264,6 +365,20 @@ class OneClockTest(DesktopTestCase):
         self.assertEqual(self.start_again(clock), 0)
         wait_until(lambda: clock.info().viewable, what="the clock to come back")
         self.assertIsNone(clock.proc.poll())
+
+    def test_one_clock_per_x_server_however_display_is_spelt(self) -> None:
+        clock = self.start_clock()
+        number = self.desk.session.env["DISPLAY"].lstrip(":")
+        for spelling in (f":{number}.0", f"unix:{number}"):
+            with self.subTest(DISPLAY=spelling):
+                env = {**self.desk.session.home_env(clock.home), "DISPLAY": spelling}
+                second = self.desk.session.start_program(lumora_bin(), env_extra=env, name="second")
+                try:
+                    self.assertEqual(second.wait(30), 0, self.desk.session.output_of(second))
+                finally:
+                    if second.poll() is None:
+                        second.kill()
+                self.assertTrue(holds_for(lambda: len(self.lumora_windows()) == 1, 1.0))
 
     def test_help_and_version_still_answer_while_a_clock_runs(self) -> None:
         clock = self.start_clock()

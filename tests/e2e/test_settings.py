@@ -35,6 +35,8 @@ def read_settings(path: Path) -> configparser.ConfigParser:
 class SettingsTest(DesktopTestCase):
     """One desktop for all; each test starts (and stops) its clocks."""
 
+    DEFAULT = (311, 153, *layout.WINDOW_SIZE)
+
     def setUp(self) -> None:
         self.desk.input.park_pointer()
 
@@ -140,6 +142,76 @@ class SettingsTest(DesktopTestCase):
         self.assertTrue(clock.settings_file.is_file())
         self.assertEqual(read_settings(clock.settings_file)["schet4ik"]["X"], "22")
         self.assertEqual(list(config.iterdir()), [clock.settings_file])
+
+    # A way back to a clock that shows nothing: "--reset-layout", and the default layout
+    # shown for the run where the file's would show nothing.
+
+    def start_with(self, text: str, args: tuple[str, ...] = ()) -> Clock:
+        home = self.desk.session.fresh_home()
+        (home / ".config" / SETTINGS_FILE_NAME).write_text(text, encoding="ascii")
+        return self.start_clock(home=home, args=args)
+
+    def said(self, clock: Clock) -> list[str]:
+        return [line for line in clock.other_stderr_lines() if "--reset-layout" in line]
+
+    def test_reset_layout_brings_back_the_default_layout_and_keeps_the_rest(self) -> None:
+        clock = self.start_with(
+            "[FORM1]\nForm1Top=40\nForm1Left=700\nform1.Width=500\nform1.Height=200\n"
+            "[Image]\nImage27.Height=9\n[schet4ik]\nX=19\n[cvet]\n1=12\n[setting]\nfs=1\n",
+            args=("--reset-layout",),
+        )
+        self.assertEqual(clock.geometry(), self.DEFAULT)
+        self.wait_colours(clock, {"time": 12, "time_dots": 2, "date": 3, "date_dots": 9})
+        self.wait_above(clock)
+        clock.wait_wall_clock()  # every digit where the default layout has it
+        self.assertEqual(self.said(clock), [])
+        clock.choose("Выход")
+        self.assertEqual(clock.wait_exit(), 0, self.desk.session.output_of(clock.proc))
+        ini = read_settings(clock.settings_file)
+        self.assertEqual(
+            [ini["FORM1"][k] for k in ("Form1Left", "Form1Top", "form1.Width", "form1.Height")],
+            [str(v) for v in self.DEFAULT],
+        )
+        self.assertEqual(ini["Image"]["Image27.Height"], "25")
+        self.assertEqual(ini["schet4ik"]["X"], "22")
+        self.assertEqual(ini["cvet"]["1"], "12")
+        self.assertEqual(ini["setting"]["fs"], "1")
+
+    def test_a_layout_that_shows_nothing_gives_way_for_the_run_only(self) -> None:
+        no_cells = "".join(f"Image{n}.Width=0\n" for n in range(1, 189))
+        cases = {
+            "a window of one pixel, no strip": "[FORM1]\nform1.Width=1\nform1.Height=1\n"
+            "[setting]\nbt=1\n",
+            "a window of no size, no strip": "[FORM1]\nform1.Width=-2147483648\nform1.Height=0\n"
+            "[setting]\nbt=1\n",
+            # The window manager puts it where nothing of it is on the screen.
+            "a window as large as X allows": "[FORM1]\nform1.Width=32767\nform1.Height=32767\n",
+            "cells of no size, no strip": f"[Image]\n{no_cells}[setting]\nbt=1\n",
+        }
+        for what, text in cases.items():
+            with self.subTest(what):
+                text += "[cvet]\n3=12\n"
+                clock = self.start_with(text)
+                try:
+                    self.check_default_layout_for_the_run(clock)
+                finally:
+                    clock.stop()
+
+    def check_default_layout_for_the_run(self, clock: Clock) -> None:
+        wait_until(lambda: clock.geometry() == self.DEFAULT, what="the clock at its default layout")
+        clock.wait_wall_clock()
+        self.wait_colours(clock, {"time": 1, "time_dots": 2, "date": 12, "date_dots": 9})
+        wait_until(lambda: len(self.said(clock)) == 1, what="one line naming the option")
+        self.assertTrue(self.said(clock)[0].startswith("lumora: "))
+        before = read_settings(clock.settings_file)
+        clock.choose("Выход")
+        self.assertEqual(clock.wait_exit(), 0, self.desk.session.output_of(clock.proc))
+        # Every key the file held keeps its value; the close adds the ones it lacked.
+        after = read_settings(clock.settings_file)
+        for section in before.sections():
+            for key, value in before[section].items():
+                self.assertEqual(after[section][key], value, f"{section}/{key}")
+        self.assertEqual(len(self.said(clock)), 1)
 
 
 if __name__ == "__main__":

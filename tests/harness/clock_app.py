@@ -122,6 +122,7 @@ class Clock:
         wait_shown: bool = True,
         home: Optional[Path] = None,
         scale: int = layout.DEFAULT_SCALE,
+        args: Sequence[str] = (),
     ) -> None:
         """Start the program (`binary`, by default lumora_bin()) and, with
         `wait_shown`, wait until its face is painted.
@@ -130,7 +131,8 @@ class Clock:
         `home`, the `home` of a clock before it, to start where that one
         ended. `scale` is the scale counter it is to start with (as that
         clock's settings file holds it); keep `scale` up to date as the
-        display is scaled, since reading the faces goes by it.
+        display is scaled, since reading the faces goes by it. `args` go on
+        its command line.
         """
         binary = binary or lumora_bin()
         if not (binary.is_file() and os.access(binary, os.X_OK)):
@@ -141,7 +143,7 @@ class Clock:
         env: dict[str, Optional[str]] = dict(desk.session.home_env(self.home))
         env.update(env_extra or {})
         self.wid = 0
-        self.proc = desk.session.start_program(binary, env_extra=env)
+        self.proc = desk.session.start_program(binary, args, env_extra=env)
         if wait_shown:
             self.wid = wait_until(self.viewable_window, what=f"the {TITLE!r} window to be shown")
             # Ready once the separator dots (always lit) are painted.

@@ -38,15 +38,18 @@ class Desktop:
         size: tuple[int, int] = SCREEN_SIZE,
         compositor: Optional[str] = None,
         window_manager: Optional[Part] = None,
+        display_server: Optional[Part] = None,
     ) -> None:
         """`tray`: a tray host to run, True for trayer. `compositor`: the command
         of a compositing manager to run (picom ...), by default the one
         $LUMORA_E2E_COMPOSITOR holds; none when that is unset or empty.
-        `window_manager`: openbox unless another is given (I3)."""
+        `window_manager`: openbox unless another is given (I3).
+        `display_server`: the X server, by default an Xvfb of `size` (which is
+        the screen's size with any other)."""
         if compositor is None:
             compositor = os.environ.get("LUMORA_E2E_COMPOSITOR", "")
         self.compositor = compositor
-        self.display_server = Xvfb(size)
+        self.display_server = display_server or Xvfb(size)
         self.window_manager = window_manager or Openbox()
         self.tray: Optional[TrayHost] = Trayer() if tray is True else (tray or None)
         self.session = Session()

@@ -180,6 +180,47 @@ def needed_desktop_tool() -> Path:
     return tool
 
 
+def start_display_server(session: Session, name: str, argv: Sequence[str]) -> str:
+    """Start an X server that takes "-displayfd FD" (put where `argv` has "{fd}") and
+    chooses its display itself; wait until it answers, and give programs its DISPLAY and
+    Qt's X11 platform. Returns the display (":N")."""
+    read_fd, write_fd = os.pipe()
+    try:
+        session.processes.start(
+            name,
+            [a.replace("{fd}", str(write_fd)) for a in argv],
+            pass_fds=(write_fd,),
+        )
+        os.close(write_fd)
+        write_fd = -1
+        got = b""
+        deadline = time.monotonic() + DEFAULT_TIMEOUT
+        while not got.endswith(b"\n"):
+            left = deadline - time.monotonic()
+            if left <= 0:
+                raise AssertionError(f"timed out waiting for {name} to choose a display")
+            ready, _, _ = select.select([read_fd], [], [], left)
+            if ready:
+                chunk = os.read(read_fd, 64)
+                if not chunk:
+                    raise AssertionError(
+                        f"{name} exited before choosing a display:\n"
+                        + session.processes.log_tail(name)
+                    )
+                got += chunk
+        display = ":" + got.decode().strip()
+    finally:
+        os.close(read_fd)
+        if write_fd >= 0:
+            os.close(write_fd)
+    session.env.update(DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    wait_until(
+        lambda: session.processes.run(["xdpyinfo"], check=False).returncode == 0,
+        what=f"X server {display} to answer xdpyinfo",
+    )
+    return display
+
+
 class Xvfb(Part):
     """A virtual X server on a display it chooses itself; programs get DISPLAY
     and Qt's X11 platform."""
@@ -189,41 +230,12 @@ class Xvfb(Part):
         self.display = ""
 
     def start(self, session: Session) -> None:
-        read_fd, write_fd = os.pipe()
-        try:
-            w, h = self.size
-            session.processes.start(
-                "Xvfb",
-                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{w}x{h}x24"]
-                + ["-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_fd,),
-            )
-            os.close(write_fd)
-            write_fd = -1
-            got = b""
-            deadline = time.monotonic() + DEFAULT_TIMEOUT
-            while not got.endswith(b"\n"):
-                left = deadline - time.monotonic()
-                if left <= 0:
-                    raise AssertionError("timed out waiting for Xvfb to choose a display")
-                ready, _, _ = select.select([read_fd], [], [], left)
-                if ready:
-                    chunk = os.read(read_fd, 64)
-                    if not chunk:
-                        raise AssertionError(
-                            "Xvfb exited before choosing a display:\n"
-                            + session.processes.log_tail("Xvfb")
-                        )
-                    got += chunk
-            self.display = ":" + got.decode().strip()
-        finally:
-            os.close(read_fd)
-            if write_fd >= 0:
-                os.close(write_fd)
-        session.env.update(DISPLAY=self.display, QT_QPA_PLATFORM="xcb")
-        wait_until(
-            lambda: session.processes.run(["xdpyinfo"], check=False).returncode == 0,
-            what=f"X server {self.display} to answer xdpyinfo",
+        w, h = self.size
+        self.display = start_display_server(
+            session,
+            "Xvfb",
+            ["Xvfb", "-displayfd", "{fd}", "-screen", "0", f"{w}x{h}x24"]
+            + ["-nolisten", "tcp", "-noreset"],
         )
 
 

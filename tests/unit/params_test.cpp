@@ -17,6 +17,7 @@
 #include "appearance/scaling.h"
 #include "display/layout.h"
 #include "settings/ini_document.h"
+#include "settings/stored_layout.h"
 #include "shell/form_lifecycle.h"
 #include "support/fake_services.h"
 
@@ -55,9 +56,11 @@ MainWindowModel Started(FakeServices& s) {
   return m;
 }
 
-// What a start with no settings file makes of `m`: the colour step paints the groups
-// from the indices (the only other start-up step that changes anything here).
+// What a start with no settings file makes of `m`: the layout read is noted as the file's,
+// and the colour step paints the groups from the indices (the only other start-up steps
+// that change anything here).
 MainWindowModel ColoursApplied(MainWindowModel m) {
+  RememberStoredLayout(m);
   StartupColourStep(m);
   return m;
 }

@@ -248,16 +248,87 @@ TEST_F(SettingsFileFaultTest, AFileThatCannotBeReadWholeIsNeverWrittenOver) {
   }
 }
 
-TEST_F(SettingsFileFaultTest, AFileMadeReadableAgainIsWrittenOnlyAfterALoadHasReadIt) {
-  files_.File(kFile, kOld).readable = false;
+// What the start found at the file's place, which it could not use.
+struct UnusableAtStart {
+  const char* what;
+  std::function<void(FakeFiles&)> make;
+};
+
+TEST_F(SettingsFileFaultTest, ARunThatCouldNotReadTheFileAtStartNeverWritesOverIt) {
+  const UnusableAtStart starts[] = {
+      {"a file its owner may not read", [](FakeFiles& f) { f.File(kFile, kOld).readable = false; }},
+      {"a file over 1 MiB",
+       [](FakeFiles& f) { f.File(kFile, std::string(kMaxSettingsFileSize + 1, ';')); }},
+      {"a folder", [](FakeFiles& f) { f.Folder(kFile); }},
+      {"a FIFO", [](FakeFiles& f) { f.File(kFile, "").kind = EntryKind::kOther; }},
+  };
+  for (const UnusableAtStart& c : starts) {
+    SCOPED_TRACE(c.what);
+    files_.entries.clear();
+    files_.Folder("/cfg");
+    c.make(files_);
+    SettingsFile file(kLocation, files_);
+    ASSERT_FALSE(file.Load().text);
+    ASSERT_TRUE(file.Problem());
+
+    // The user puts it right during the run (chmod 644, a smaller file, a file where the
+    // folder was): the close reads it again, and still writes nothing over it.
+    files_.entries.erase(kFile);
+    files_.File(kFile, kOld);
+    files_.changed.clear();
+    for (int close = 0; close < 2; ++close) {
+      ASSERT_EQ(file.Load().text, kOld);
+      EXPECT_EQ(SaveOutcome(file, kNew), "Unable to write to lumora_v3.ini");
+    }
+    EXPECT_EQ(files_.entries.at(kFile).data, kOld);
+    EXPECT_EQ(files_.changed, std::vector<std::string>{});
+
+    // Where nothing is left, a save writes over nothing: it makes the file, which from
+    // then on is this run's own.
+    files_.entries.erase(kFile);
+    EXPECT_EQ(SaveOutcome(file, kNew), "saved");
+    EXPECT_EQ(SaveOutcome(file, kNew + ";"), "saved");
+    EXPECT_EQ(files_.entries.at(kFile).data, kNew + ";");
+  }
+}
+
+TEST_F(SettingsFileFaultTest, AFileReadAtStartIsWrittenOnceItCanBeReadAgain) {
+  files_.File(kFile, kOld);
   SettingsFile file(kLocation, files_);
-  ASSERT_EQ(file.Load().status, SettingsStatus::kUnreadable);
-  files_.entries.at(kFile).readable = true;  // the user puts the mode right
-  EXPECT_EQ(SaveOutcome(file, kNew), "Unable to write to lumora_v3.ini");
-  EXPECT_EQ(files_.entries.at(kFile).data, kOld);
   ASSERT_EQ(file.Load().text, kOld);
+  files_.entries.at(kFile).readable = false;  // the user takes the mode away for a while
+  ASSERT_EQ(file.Load().status, SettingsStatus::kUnreadable);
+  EXPECT_EQ(SaveOutcome(file, kNew), "Unable to write to lumora_v3.ini");
+  files_.entries.at(kFile).readable = true;
+  ASSERT_EQ(file.Load().text, kOld);
+  EXPECT_EQ(SaveOutcome(file, kNew), "saved");
+  EXPECT_EQ(files_.entries.at(kFile).data, kNew);
+}
+
+TEST_F(SettingsFileFaultTest, ALinksTargetIsMadeOnlyInAFolderThatExists) {
+  files_.Link(kFile, "/dotfiles/real.ini");
+  SettingsFile file(kLocation, files_);
+  ASSERT_EQ(file.Load().status, SettingsStatus::kMissing);
+  const std::optional<std::string> problem = file.Problem();
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find("/dotfiles/real.ini"), std::string::npos) << *problem;
+  EXPECT_EQ(SaveOutcome(file, kNew), "Unable to write to lumora_v3.ini");
+  EXPECT_EQ(files_.entries.count("/dotfiles"), 0u);  // no folder made for it
+  EXPECT_EQ(files_.changed, std::vector<std::string>{});
+
+  files_.Folder("/dotfiles");  // the user makes it
+  ASSERT_EQ(file.Load().status, SettingsStatus::kMissing);
   EXPECT_FALSE(file.Problem());
   EXPECT_EQ(SaveOutcome(file, kNew), "saved");
+  EXPECT_EQ(files_.entries.at("/dotfiles/real.ini").data, kNew);
+  EXPECT_EQ(files_.entries.at(kFile).kind, EntryKind::kSymlink);
+
+  // The settings' own folder is still made when it is missing.
+  files_.entries.clear();
+  SettingsFile fresh(kLocation, files_);
+  ASSERT_EQ(fresh.Load().status, SettingsStatus::kMissing);
+  EXPECT_FALSE(fresh.Problem());
+  EXPECT_EQ(SaveOutcome(fresh, kNew), "saved");
   EXPECT_EQ(files_.entries.at(kFile).data, kNew);
 }
 

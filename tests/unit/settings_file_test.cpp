@@ -451,12 +451,11 @@ TEST_F(SettingsFileTest, WhatCannotBeReplacedIsLeftExactlyAsItIs) {
     EXPECT_EQ(read.status, c.status);
     EXPECT_EQ(read.text, c.text);
     EXPECT_EQ(settings.Status(), c.status);
+    // The start says so, the read-only file too: the user learns it before the close.
     const std::optional<std::string> problem = settings.Problem();
-    EXPECT_EQ(problem.has_value(), c.status != SettingsStatus::kRead);
-    if (problem) {
-      EXPECT_NE(problem->find(file.string()), std::string::npos) << *problem;
-      EXPECT_EQ(problem->find('\n'), std::string::npos) << *problem;
-    }
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->find(file.string()), std::string::npos) << *problem;
+    EXPECT_EQ(problem->find('\n'), std::string::npos) << *problem;
     ExpectWriteFailure(settings, kNewText);
     settings.Load();  // the next close reads again, and fails again
     ExpectWriteFailure(settings, kNewText);
@@ -465,7 +464,7 @@ TEST_F(SettingsFileTest, WhatCannotBeReplacedIsLeftExactlyAsItIs) {
   }
 }
 
-TEST_F(SettingsFileTest, AFileOfExactlyOneMiBIsReadAndNoLargerTextIsWritten) {
+TEST_F(SettingsFileTest, AFileReadAtStartIsNeverRefusedForTheSizeOfWhatIsWritten) {
   const fs::path path = dir_ / "lumora_v3.ini";
   const std::string full(kMaxSettingsFileSize, 'a');
   Put(path, full);
@@ -474,10 +473,15 @@ TEST_F(SettingsFileTest, AFileOfExactlyOneMiBIsReadAndNoLargerTextIsWritten) {
   EXPECT_EQ(read.status, SettingsStatus::kRead);
   EXPECT_EQ(read.text, full);
   EXPECT_FALSE(file.Problem());
-  ExpectWriteFailure(file, full + "b");
-  EXPECT_EQ(Contents(path), full);
-  file.Save(full);
+  // The keys merged in at the close take the text over the limit: it is written whole.
+  const std::string merged = full + "\n[FORM1]\nForm1Top=16\n";
+  file.Save(merged);
+  EXPECT_EQ(Contents(path), merged);
   EXPECT_EQ(Names(dir_), std::vector<std::string>{"lumora_v3.ini"});
+  // A file that is over the limit now is none the last Load read: it is left as it is.
+  EXPECT_EQ(file.Load().status, SettingsStatus::kTooLarge);
+  ExpectWriteFailure(file, full);
+  EXPECT_EQ(Contents(path), merged);
 }
 
 // The settings file is read at start; what happens to it until the close saves.
@@ -670,8 +674,9 @@ struct LinkCase {
 
 TEST_F(SettingsFileTest, ALinkIsFollowedToTheFileItNamesWhichIsWrittenOrMade) {
   const LinkCase cases[] = {
-      {"a dangling link into a missing folder",
+      {"a dangling link into another folder",
        [](const fs::path& file, const fs::path& folder) {
+         fs::create_directory(folder / "dotfiles");
          fs::create_symlink(folder / "dotfiles" / "real.ini", file);
        },
        "dotfiles/real.ini", std::nullopt},
@@ -699,6 +704,7 @@ TEST_F(SettingsFileTest, ALinkIsFollowedToTheFileItNamesWhichIsWrittenOrMade) {
     const SettingsRead read = settings.Load();
     EXPECT_EQ(read.status, c.text ? SettingsStatus::kRead : SettingsStatus::kMissing);
     EXPECT_EQ(read.text, c.text);
+    EXPECT_FALSE(settings.Problem());
     settings.Save(kNewText);
     EXPECT_TRUE(fs::is_symlink(file));
     EXPECT_EQ(fs::read_symlink(file), link);
@@ -706,6 +712,22 @@ TEST_F(SettingsFileTest, ALinkIsFollowedToTheFileItNamesWhichIsWrittenOrMade) {
     for (const std::string& name : Names((folder / c.target).parent_path()))
       EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;  // no temporary file left
   }
+}
+
+TEST_F(SettingsFileTest, ADanglingLinkIntoAMissingFolderMakesNothingAndIsNamedAtStart) {
+  const fs::path file = dir_ / "config" / "lumora_v3.ini";
+  fs::create_directories(file.parent_path());
+  const fs::path target = dir_ / "elsewhere" / "deeper" / "real.ini";
+  fs::create_symlink(target, file);
+  SettingsFile settings(SettingsLocation{file, std::nullopt});
+  ASSERT_EQ(settings.Load().status, SettingsStatus::kMissing);
+  const std::optional<std::string> problem = settings.Problem();
+  ASSERT_TRUE(problem);
+  EXPECT_NE(problem->find(target.string()), std::string::npos) << *problem;
+  ExpectWriteFailure(settings, kNewText);
+  EXPECT_FALSE(fs::exists(dir_ / "elsewhere"));
+  EXPECT_EQ(fs::read_symlink(file), target);
+  EXPECT_EQ(Names(dir_), (std::vector<std::string>{"config"}));
 }
 
 // Runs `work` as an ordinary user: in a child process as "nobody" when this one is root

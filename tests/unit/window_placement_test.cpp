@@ -7,6 +7,10 @@
 #include <vector>
 
 #include "display/layout.h"
+#include "settings/ini_document.h"
+#include "settings/stored_layout.h"
+#include "shell/form_lifecycle.h"
+#include "support/fake_services.h"
 
 namespace {
 
@@ -87,6 +91,33 @@ TEST(KeepOnScreens, OnlyLitCellsAndShownControlsKeepTheClockWhereItIs) {
     m.ClientHeight = c.height;
     KeepOnScreens(m, kOne);
     EXPECT_EQ((ScreenPoint{m.Left, m.Top}), c.placed);
+    // Only a place brought back is this run's own.
+    EXPECT_EQ(m.stored.placeForThisRun, c.placed != (ScreenPoint{c.left, c.top}));
+  }
+}
+
+// The right one of two monitors is gone for a while: the clock stored there opens on the
+// left one, and the close writes the stored place back unless the user moved it.
+TEST(KeepOnScreens, APlaceBroughtBackIsForThisRunOnly) {
+  const std::vector<Rect> left = {{0, 0, 1280, 800}};
+  for (bool moved : {false, true}) {
+    SCOPED_TRACE(moved ? "moved by the user" : "left where it was brought");
+    FakeServices s;
+    s.settingsText = "[FORM1]\nForm1Left=1700\nForm1Top=300\n[cvet]\n1=12\n";
+    MainWindowModel m = DefaultMainWindow();
+    FormCreate(m, s);
+    KeepOnScreens(m, left);
+    ASSERT_EQ((ScreenPoint{m.Left, m.Top}), (ScreenPoint{477, 300}));
+    m.TimeColorIndex = 5;  // the rest is written as it is
+    if (moved) {
+      m.Left = 200;
+      WindowMovedByUser(m);
+    }
+    FormClose(m, s);
+    const IniDocument file(*s.settingsText);
+    EXPECT_EQ(file.Get("FORM1", "Form1Left"), moved ? "200" : "1700");
+    EXPECT_EQ(file.Get("FORM1", "Form1Top"), "300");
+    EXPECT_EQ(file.Get("cvet", "1"), "5");
   }
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -252,6 +254,51 @@ class MainWindowTest : public QObject {
     emit c.services().Music().openFailed(QStringLiteral("Неверный формат"));
     QTRY_COMPARE(MessageBox::LastText(), QStringLiteral("Неверный формат"));
     QVERIFY(!c.model().SpeedButton2.Enabled);
+  }
+
+  // A close whose settings cannot be written (a folder where the file goes): the box's
+  // "Повторить" leaves the window open, "Выйти без сохранения" ends without writing.
+  void aFailedCloseCanEndWithoutSaving() {
+    const QString file = config_->filePath(QStringLiteral("lumora_v3.ini"));
+    QVERIFY(QDir().mkdir(file));
+    Controller c;
+    TForm1& form = c.Form1();
+    c.Start();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    MessageBox::SetNextAnswer(QMessageBox::Retry);
+    QVERIFY(!c.Close());
+    QCOMPARE(MessageBox::LastText(), QStringLiteral("Unable to write to lumora_v3.ini"));
+    QTest::qWait(50);
+    QVERIFY(form.isVisible());
+    QVERIFY(c.model().TrayIconEnabled);
+
+    MessageBox::SetNextAnswer(QMessageBox::Discard);
+    QVERIFY(!c.Close());
+    QTRY_VERIFY(!form.isVisible());
+    QVERIFY(!c.model().TrayIconEnabled);
+    QVERIFY(QFileInfo(file).isDir());
+  }
+
+  void theFailedCloseBoxIsOneWithItsTwoButtons() {
+    QVERIFY(QDir().mkdir(config_->filePath(QStringLiteral("lumora_v3.ini"))));
+    Controller c;
+    TForm1& form = c.Form1();
+    c.Start();
+    QVERIFY(!c.Close());
+    QVERIFY(!c.Close());  // a second failed close brings the same box forward
+    const QList<QMessageBox*> boxes = form.findChildren<QMessageBox*>();
+    QCOMPARE(boxes.size(), 1);
+    QMessageBox* box = boxes.front();
+    QCOMPARE(box->text(), QStringLiteral("Unable to write to lumora_v3.ini"));
+    auto* retry = box->findChild<QPushButton*>(QStringLiteral("retry"));
+    auto* end = box->findChild<QPushButton*>(QStringLiteral("endWithoutSaving"));
+    QVERIFY(retry && end);
+    QCOMPARE(retry->text(), QStringLiteral("Повторить"));
+    QCOMPARE(end->text(), QStringLiteral("Выйти без сохранения"));
+    QCOMPARE(box->escapeButton(), static_cast<QAbstractButton*>(retry));  // the window stays
+    QCOMPARE(box->defaultButton(), retry);
+    QTest::mouseClick(end, Qt::LeftButton);
+    QTRY_VERIFY(!form.isVisible());
   }
 
   void theErrorBoxCopiesItsTextOnCtrlC() {

@@ -4,6 +4,7 @@
 #include "app/single_instance.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QLockFile>
 #include <QSignalSpy>
@@ -37,6 +38,33 @@ class SingleInstanceTest : public QObject {
     QCOMPARE(second.ClaimDisplay(), SingleInstance::Claim::Running);
     QVERIFY(asked.wait(5000));
     QCOMPARE(second.HolderPid(), QCoreApplication::applicationPid());
+  }
+
+  // One X server however DISPLAY spells it: the screen and "unix:" make no other.
+  void aSecondStartIsFoundWhateverTheSpellingOfTheDisplay() {
+    SingleInstance first;
+    QCOMPARE(first.ClaimDisplay(), SingleInstance::Claim::First);
+    for (const char* spelling : {":77.0", "unix:77", "unix:77.1", "unix/:77"}) {
+      qputenv("DISPLAY", spelling);
+      SingleInstance later;
+      QVERIFY2(later.ClaimDisplay() == SingleInstance::Claim::Running, spelling);
+    }
+    qputenv("DISPLAY", ":78");  // another server
+    SingleInstance other;
+    QCOMPARE(other.ClaimDisplay(), SingleInstance::Claim::First);
+  }
+
+  // Where no lock can be made (the runtime folder gone), the clock runs all the same.
+  void withoutALockTheClockStarts() {
+    const QString folder = runtime_.filePath(QStringLiteral("gone"));
+    QVERIFY(QDir().mkdir(folder));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", folder.toUtf8());
+    SingleInstance first;
+    SingleInstance second;
+    QVERIFY(QDir().rmdir(folder));
+    QCOMPARE(first.ClaimDisplay(), SingleInstance::Claim::First);
+    QCOMPARE(second.ClaimDisplay(), SingleInstance::Claim::First);
   }
 
   void aLockLeftWithThisProcessIdIsTakenOver() {
