@@ -15,8 +15,34 @@ const char* __ubsan_default_options() {
   return "print_stacktrace=1:halt_on_error=1";
 }
 
-// Leaks that are not the program's: each names the library that keeps the memory and why.
+// A run whose only leaks are suppressed below leaves no report behind.
+const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}
+
+// Leaks that are not the program's: memory that a library keeps to the end of the process
+// and that LeakSanitizer finds unfreed at exit. LeakSanitizer sees only the first frames of
+// such a stack (the libraries keep no frame pointers), so each is named by the library or
+// function that allocated it, never by anything of the program's; none of these libraries
+// calls back into the program's code.
 const char* __lsan_default_suppressions() {
-  return "";
+  return
+      // The session bus connection's buffers, which Qt's D-Bus thread keeps open to the end,
+      // and the meta objects Qt D-Bus makes from introspection and caches for good (the tray
+      // icon's StatusNotifierItem).
+      "leak:libdbus-1.so\n"
+      "leak:libQt6DBus.so\n"
+      // The sound server's client library: the contexts and streams that Qt Multimedia's
+      // device list and GStreamer's PulseAudio elements keep while the process lives.
+      "leak:libpulse.so\n"
+      "leak:libpulsecommon-\n"
+      // GLib's type system and GStreamer's registry, made once when the libraries load.
+      "leak:g_malloc\n"
+      // The error text GStreamer's Vulkan device provider makes when it finds no Vulkan
+      // (Qt Multimedia starts every device provider), with GLib's g_vasprintf.
+      "leak:__vasprintf_internal\n"
+      // The Wayland client's proxies of the compositor's globals (the clock as a native
+      // Wayland window), freed with the display connection, which Qt leaves open at exit.
+      "leak:libwayland-client.so\n";
 }
 }
