@@ -11,11 +11,11 @@
 // The sound as the output reads it: the samples from the start of the latest tick to
 // their end, then nothing until the next tick. Its size is the whole sound, so the output
 // starts playing once it holds all of it.
-class TickSound::Source : public QIODevice {
+class TickSound::Source final : public QIODevice {
  public:
   Source(QByteArray samples, QObject* parent) : QIODevice(parent), samples_(std::move(samples)) {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-    seek(size());  // nothing to play until the first tick
+    seek(samples_.size());  // nothing to play until the first tick
   }
 
   void Restart() {

@@ -11,6 +11,7 @@ The program under test is $LUMORA_BIN (default <repo>/build/lumora).
 from __future__ import annotations
 
 import math
+import threading
 import time
 import unittest
 from pathlib import Path
@@ -185,25 +186,38 @@ class CountdownTest(CountdownSteps):
             what="no playback stream held once the music was chosen",
         )
 
+        # The sound server's playback streams are listed all along, beside the
+        # readings of the face (a listing between two screenshots would be too rare
+        # on a busy machine).
+        streams: list[tuple[float, list[str]]] = []  # when listed, what
+        listing = threading.Event()
+
+        def list_streams() -> None:
+            while not listing.is_set():
+                listed = self.sound.playback_streams()
+                streams.append((time.time(), listed))
+                listing.wait(0.1)
+
+        lister = threading.Thread(target=list_streams, daemon=True)
         clicked = time.time()
         self.clock.click_strip("countdown_start")
         sent = time.time()
+        lister.start()
         # 00 00 00 until the first tick, then the count down to 0 a second apart;
-        # "--" comes with the 0 (and not before: it was hidden). The sound
-        # server's playback streams are listed at every reading.
+        # "--" comes with the 0 (and not before: it was hidden).
         dashed: list[bool] = []
-        streams: list[tuple[float, list[str]]] = []  # when listed, what
 
         def ended(rs: list[Reading]) -> bool:
             dashed.append(self.clock.strip_shown(rs[-1].shot, "alarm_stop"))
-            listed = self.sound.playback_streams()
-            streams.append((time.time(), listed))
             return dashed[-1] and rs[-1].time_face == ZERO
 
         try:
             readings = self.clock.sample_until(ended, timeout=COUNT_S + 12)
         except AssertionError as exc:
             self.fail(f'{exc}; "--" shown: {any(dashed)}')
+        finally:
+            listing.set()
+            lister.join()
         start = self.clock.wait_timing_event("countdown-start")
         self.assertEqual(
             start.fields["remaining"], COUNT_S, f"the count taken from the boxes 0, 0, {COUNT_S}"

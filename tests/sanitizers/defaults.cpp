@@ -7,8 +7,11 @@ extern "C" {
 
 // Every report ends the program (AddressSanitizer does so anyway; UndefinedBehaviorSanitizer
 // is built not to recover), with the stack that led there; leaks are looked for at exit.
+// A library preloaded before the sanitizer's runtime is let be: the tests preload
+// libfaketime, which only takes the clock's functions, to move the program's wall clock.
 const char* __asan_default_options() {
-  return "detect_leaks=1:check_initialization_order=1:strict_init_order=1";
+  return "detect_leaks=1:check_initialization_order=1:strict_init_order=1:"
+         "verify_asan_link_order=0";
 }
 
 const char* __ubsan_default_options() {
