@@ -25,7 +25,8 @@ if [ -f "$(done_stamp qtbase)" ] && [ -f "$(done_stamp qtshadertools)" ] &&
   exit 0
 fi
 
-bash "$repo/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix qt6-base-dev-tools \
+# qt6-base-dev brings the host's Qt6HostInfo package, which the cross build of qtbase reads.
+bash "$repo/scripts/install-deps.sh" g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools \
   qt6-shadertools-dev cmake ninja-build perl python3 dpkg-dev xz-utils patch
 
 mkdir -p "$cache/src"
