@@ -25,7 +25,7 @@ from harness.clock_app import MENU, SETTINGS_FILE_NAME, TITLE, Clock, Reading
 from harness.menu import keys_to
 from harness.screen import Screenshot
 from harness.waiting import wait_until
-from harness.wayland import BACKGROUND_RGB, WaylandDesktop
+from harness.wayland import BACKGROUND_RGB, WaylandDesktop, native_wayland_env
 
 LIT = (0, 0, 255)  # what a shape's rectangles are painted in to read them
 
@@ -153,7 +153,7 @@ class XwaylandTest(WaylandTestCase):
 class NativeWaylandTest(WaylandTestCase):
     """The clock with QT_QPA_PLATFORM=wayland: a Wayland window of its own."""
 
-    NATIVE = {"QT_QPA_PLATFORM": "wayland"}
+    NATIVE = native_wayland_env()
 
     def test_it_runs_natively_and_keeps_the_stored_place(self) -> None:
         # A place stored by an earlier start on X11, which a Wayland window

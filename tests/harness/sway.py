@@ -20,6 +20,7 @@ from typing import Optional
 
 from .session import Part, Session
 from .waiting import wait_until
+from .wayland import native_wayland_env
 
 USER = "nobody"
 
@@ -96,7 +97,7 @@ class Sway(Part):
     def client_env(self, native: bool) -> dict[str, str]:
         """A program's environment on sway: natively, or through Xwayland."""
         if native:
-            return {"WAYLAND_DISPLAY": self.wayland_display, "QT_QPA_PLATFORM": "wayland"}
+            return {"WAYLAND_DISPLAY": self.wayland_display, **native_wayland_env()}
         return {"DISPLAY": self.display, "QT_QPA_PLATFORM": "xcb"}
 
     def tree(self) -> dict:

@@ -25,6 +25,7 @@ fails on a rootless server), so what is on the screen comes from weston.
 
 from __future__ import annotations
 
+import os
 import re
 import subprocess
 import time
@@ -50,6 +51,21 @@ background-color=0xff{rgb}
 panel-position=none
 locking=false
 """
+
+
+def native_wayland_env() -> dict[str, str]:
+    """What a program's environment adds to run as a native Wayland client.
+
+    In the sanitizer build the stacks of its allocations are taken whole (the
+    slow unwinder): Mesa's EGL keeps a buffer from the first window's start in
+    a driver it unloads before the leak check at exit, and only the whole stack
+    names the library that the suppressions name (tests/sanitizers/defaults.cpp).
+    """
+    asan = os.environ.get("ASAN_OPTIONS", "")
+    return {
+        "QT_QPA_PLATFORM": "wayland",
+        "ASAN_OPTIONS": ":".join(filter(None, [asan, "fast_unwind_on_malloc=0"])),
+    }
 
 
 class Weston(Part):

@@ -46,6 +46,12 @@ const char* __lsan_default_suppressions() {
       "leak:__vasprintf_internal\n"
       // The Wayland client's proxies of the compositor's globals (the clock as a native
       // Wayland window), freed with the display connection, which Qt leaves open at exit.
-      "leak:libwayland-client.so\n";
+      "leak:libwayland-client.so\n"
+      // A buffer that Mesa's software driver keeps from EGL's start, which Qt Wayland's EGL
+      // client buffer integration makes at the first window of a native Wayland run. Mesa
+      // unloads the driver before the check at exit, so its own frames have no name left;
+      // the whole stack, which the tests take for native Wayland runs
+      // (fast_unwind_on_malloc=0), passes through libEGL_mesa.
+      "leak:libEGL_mesa.so\n";
 }
 }
