@@ -47,7 +47,7 @@ class SwatchLabel : public QLabel {
 
 }  // namespace
 
-TForm2::TForm2(const QIcon& icon) {
+ColourSettingsWindow::ColourSettingsWindow(const QIcon& icon) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Настройки цветов"));
   setWindowIcon(icon);
@@ -100,17 +100,17 @@ TForm2::TForm2(const QIcon& icon) {
   });
 }
 
-void TForm2::Sync(const ColourWindowState& state) {
+void ColourSettingsWindow::Sync(const ColourWindowState& state) {
   PlaceAt(QPoint(state.Left, state.Top));
   if (isVisible() != state.Visible) setVisible(state.Visible);
 }
 
-void TForm2::closeEvent(QCloseEvent* event) {
+void ColourSettingsWindow::closeEvent(QCloseEvent* event) {
   event->accept();  // hidden, kept for the next show
   emit closed();
 }
 
-void TForm2::moveEvent(QMoveEvent* event) {
+void ColourSettingsWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   emit placeChanged(pos());
 }

@@ -8,15 +8,15 @@
 struct ColourSwatch;
 struct ColourWindowState;
 
-// The colour settings window (TForm2) as a view: four sky-blue headers over four columns of
+// The colour settings window as a view: four sky-blue headers over four columns of
 // the twelve swatches and a close button "Х", the rest see-through. It tells what the user
 // does through its signals: a click on a swatch, a drag by a swatch or a header, a close.
-// Its place and whether it is shown are the model's (MainWindowModel::Form2).
-class TForm2 : public FramelessWindow {
+// Its place and whether it is shown are the model's (MainWindowModel::colourWindow).
+class ColourSettingsWindow : public FramelessWindow {
   Q_OBJECT
 
  public:
-  explicit TForm2(const QIcon& icon);
+  explicit ColourSettingsWindow(const QIcon& icon);
 
   // Places and shows or hides the window as the model says.
   void Sync(const ColourWindowState& state);

@@ -47,25 +47,26 @@ std::vector<Rect> Screens() {
 }  // namespace
 
 Controller::Controller(bool resetLayout) : model_(DefaultMainWindow()) {
-  form1_ = std::make_unique<TForm1>(model_);
-  form1_->setWindowIcon(ProgramIcon());
-  form2_ = std::make_unique<TForm2>(form1_->windowIcon());  // hidden until "Настройки цветов"
-  services_ = std::make_unique<QtServices>(form1_.get());
-  tray_ = new QSystemTrayIcon(form1_->windowIcon(), this);
+  mainWindow_ = std::make_unique<MainWindow>(model_);
+  mainWindow_->setWindowIcon(ProgramIcon());
+  colourWindow_ = std::make_unique<ColourSettingsWindow>(
+      mainWindow_->windowIcon());  // hidden until "Настройки цветов"
+  services_ = std::make_unique<QtServices>(mainWindow_.get());
+  tray_ = new QSystemTrayIcon(mainWindow_->windowIcon(), this);
   tray_->setToolTip(QStringLiteral("Lumora"));
-  tray_->setContextMenu(form1_->PopupMenu1());
+  tray_->setContextMenu(mainWindow_->PopupMenu());
 
   ConnectTimers();
   ConnectWindows();
   ConnectPlatform();
 
-  Run(FormCreate);
+  Run(MainWindowCreated);
   if (resetLayout) Run([this] { ResetLayout(model_); });
   if (const std::optional<std::string> problem = services_->SettingsProblem())
     std::fprintf(stderr, "lumora: %s\n", problem->c_str());
   if (model_.stored.layoutForThisRun) SayDefaultLayoutShown();
   KeepOnAScreen();
-  form1_->LetWindowSystemRepaint();
+  mainWindow_->LetWindowSystemRepaint();
 }
 
 Controller::~Controller() {
@@ -74,32 +75,32 @@ Controller::~Controller() {
 
 void Controller::Start() {
   started_ = true;
-  form1_->SyncVisibility(false);
+  mainWindow_->SyncVisibility(false);
   tray_->show();
 }
 
 void Controller::ConnectTimers() {
   connect(&timers_[kStopwatchTimer], &WakeTimer::timeout, this,
-          [this] { CountTick(kStopwatchTimer, Timer1Timer, "stopwatch-tick"); });
+          [this] { CountTimerFired(kStopwatchTimer, StopwatchTick, "stopwatch-tick"); });
   connect(&timers_[kCountdownTimer], &WakeTimer::timeout, this,
-          [this] { CountTick(kCountdownTimer, Timer2Timer, "countdown-tick"); });
-  connect(&timers_[kClockTimer], &WakeTimer::timeout, this, &Controller::ClockTick);
-  connect(&timers_[kDateTimer], &WakeTimer::timeout, this, &Controller::DateTick);
+          [this] { CountTimerFired(kCountdownTimer, CountdownTick, "countdown-tick"); });
+  connect(&timers_[kClockTimer], &WakeTimer::timeout, this, &Controller::ClockTimerFired);
+  connect(&timers_[kDateTimer], &WakeTimer::timeout, this, &Controller::DateTimerFired);
 }
 
 void Controller::ConnectWindows() {
   MainWindowModel& m = model_;
   Services& s = *services_;
-  connect(form1_.get(), &TForm1::menuChosen, this,
+  connect(mainWindow_.get(), &MainWindow::menuChosen, this,
           [this, &m, &s](const MenuItem* item) { Run([&] { ChooseMenuItem(m, s, *item); }); });
-  connect(form1_.get(), &TForm1::stripClicked, this,
+  connect(mainWindow_.get(), &MainWindow::stripClicked, this,
           [this, &m, &s](std::size_t i) { Run([&] { StripClick(m, s, i); }); });
-  connect(form1_.get(), &TForm1::stripEdited, this,
+  connect(mainWindow_.get(), &MainWindow::stripEdited, this,
           [&m](std::size_t i, const QString& text) { m.Strip()[i]->Text = text.toStdString(); });
   // The model follows the windows' places, so a tick during a drag leaves them where they
   // are. Where the window system keeps places to itself (Wayland), what Qt says is no
   // place, and the stored one stays.
-  connect(form1_.get(), &TForm1::placeChanged, this, [this, &m](QPoint p) {
+  connect(mainWindow_.get(), &MainWindow::placeChanged, this, [this, &m](QPoint p) {
     if (!WindowPlacesKnown()) return;
     const bool elsewhere = p.x() != m.Left || p.y() != m.Top;
     m.Left = p.x();
@@ -109,35 +110,36 @@ void Controller::ConnectWindows() {
     if (elsewhere && started_ && LeftButtonHeld()) WindowMovedByUser(m);
     CheckPlacedWhereSeen();
   });
-  connect(form2_.get(), &TForm2::placeChanged, this, [&m](QPoint p) {
+  connect(colourWindow_.get(), &ColourSettingsWindow::placeChanged, this, [&m](QPoint p) {
     if (!WindowPlacesKnown()) return;
-    m.Form2.Left = p.x();
-    m.Form2.Top = p.y();
+    m.colourWindow.Left = p.x();
+    m.colourWindow.Top = p.y();
   });
   // A drag is the user's move: the place shown is the one to keep.
-  connect(form1_.get(), &FramelessWindow::moved, this, [this, &m] {
+  connect(mainWindow_.get(), &FramelessWindow::moved, this, [this, &m] {
     Run([&] {
       WindowMovedByUser(m);
-      Form1Dragged(m);
+      MainWindowDragged(m);
     });
   });
-  connect(form2_.get(), &FramelessWindow::moved, this, [this, &m] {
+  connect(colourWindow_.get(), &FramelessWindow::moved, this, [this, &m] {
     Run([&] {
       WindowMovedByUser(m);
-      Form2Dragged(m);
+      ColourWindowDragged(m);
     });
   });
-  connect(form1_.get(), &TForm1::closeRequested, this, &Controller::Close);
-  connect(form1_.get(), &TForm1::minimized, this, [this] { Run(ApplicationMinimize); });
-  connect(form2_.get(), &TForm2::swatchClicked, this,
+  connect(mainWindow_.get(), &MainWindow::closeRequested, this, &Controller::Close);
+  connect(mainWindow_.get(), &MainWindow::minimized, this, [this] { Run(MainWindowMinimized); });
+  connect(colourWindow_.get(), &ColourSettingsWindow::swatchClicked, this,
           [this, &m](const ColourSwatch* swatch) { Run([&] { ColourSwatchClick(m, *swatch); }); });
-  connect(form2_.get(), &TForm2::closed, this, [this, &m] { Run([&] { ColourFormClose(m); }); });
+  connect(colourWindow_.get(), &ColourSettingsWindow::closed, this,
+          [this, &m] { Run([&] { ColourWindowClosed(m); }); });
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-    if (r == QSystemTrayIcon::Trigger) Run(CoolTrayIcon1Click);
+    if (r == QSystemTrayIcon::Trigger) Run(TrayIconClicked);
     // A right click on the icon. An XEmbed tray's has opened the menu already, and a tray
     // that draws the menu itself never asks; a StatusNotifierItem host that draws none
     // (swaybar) asks the icon for its menu: it opens where the pointer is.
-    QMenu* menu = form1_->PopupMenu1();
+    QMenu* menu = mainWindow_->PopupMenu();
     if (r == QSystemTrayIcon::Context && model_.TrayIconEnabled && !menu->isVisible())
       menu->popup(QCursor::pos());
   });
@@ -154,11 +156,11 @@ void Controller::ConnectPlatform() {
   connect(services_.get(), &QtServices::closeAsked, this, &Controller::Close);
   connect(services_.get(), &QtServices::openDialogClosed, this,
           [this, &m, &s](const std::optional<std::string>& path) {
-            Run([&] { OpenDialog1Closed(m, s, path); });
+            Run([&] { MusicDialogClosed(m, s, path); });
           });
-  connect(&services_->Music(), &MusicPlayer::opened, this, [this] { Run(MediaPlayer1Opened); });
-  connect(&services_->Music(), &MusicPlayer::openFailed, this, failed(MediaPlayer1OpenFailed));
-  connect(&services_->Music(), &MusicPlayer::playFailed, this, failed(MediaPlayer1PlayFailed));
+  connect(&services_->Music(), &MusicPlayer::opened, this, [this] { Run(MusicOpened); });
+  connect(&services_->Music(), &MusicPlayer::openFailed, this, failed(MusicOpenFailed));
+  connect(&services_->Music(), &MusicPlayer::playFailed, this, failed(MusicPlayFailed));
 
   // The system's requests to end: the settings are written first, whatever else happens.
   connect(&endSignals_, &EndSignals::received, this, &Controller::End);
@@ -192,7 +194,7 @@ bool Controller::Close() {
   std::optional<std::string> failure;
   Run([&] {
     try {
-      FormClose(model_, *services_);
+      MainWindowClosing(model_, *services_);
     } catch (const std::exception& e) {
       failure = e.what();  // the window stays open
     }
@@ -201,7 +203,7 @@ bool Controller::Close() {
     Finish();
     return true;
   }
-  MessageBox::CloseFailed(form1_.get(), QString::fromStdString(*failure),
+  MessageBox::CloseFailed(mainWindow_.get(), QString::fromStdString(*failure),
                           [this] { EndWithoutSaving(); });
   return false;
 }
@@ -216,7 +218,7 @@ void Controller::End() {
   if (closed_) return;
   TakePlaceFromWindowSystem();
   try {
-    FormClose(model_, *services_);
+    MainWindowClosing(model_, *services_);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "lumora: %s\n", e.what());
   }
@@ -235,7 +237,7 @@ void Controller::SaveForSession() {
 
 void Controller::TakePlaceFromWindowSystem() {
   if (!started_ || !WindowPlacesKnown()) return;
-  const std::optional<QPoint> now = WindowPlaceNow(form1_.get());
+  const std::optional<QPoint> now = WindowPlaceNow(mainWindow_.get());
   if (!now || (now->x() == model_.Left && now->y() == model_.Top)) return;
   model_.Left = now->x();
   model_.Top = now->y();
@@ -267,25 +269,26 @@ void Controller::AnotherStart() {
 void Controller::Finish() {
   closed_ = true;
   tray_->hide();
-  form2_->hide();
-  form1_->hide();
+  colourWindow_->hide();
+  mainWindow_->hide();
   QCoreApplication::quit();
 }
 
-void Controller::ClockTick() {
+void Controller::ClockTimerFired() {
   const std::optional<LocalDateTime> shownBefore = clockRhythm_.Shown();
   int delay = 1000;
   // The clock tick only lights and darkens cells of the faces.
   Run([&] { delay = clockRhythm_.Fire(model_, *services_); }, Changes::CellVisibility);
   if (clockRhythm_.Shown() != shownBefore) timing_.ClockShown(clockRhythm_.Shown()->epochMs / 1000);
-  if (model_.Timer3.Enabled()) timers_[kClockTimer].StartIn(delay);
+  if (model_.clockTimer.Enabled()) timers_[kClockTimer].StartIn(delay);
 }
 
-void Controller::CountTick(PlatformTimer timer, void (*tick)(MainWindowModel&, Services&),
-                           const char* line) {
+void Controller::CountTimerFired(PlatformTimer timer, void (*tick)(MainWindowModel&, Services&),
+                                 const char* line) {
   // The timer plan arms the timer again for the count's next change once the tick has run.
   timerPlan_.Fired(timer);
-  const TimerFlag& counting = timer == kStopwatchTimer ? model_.Timer1 : model_.Timer2;
+  const TimerFlag& counting =
+      timer == kStopwatchTimer ? model_.stopwatchTimer : model_.countdownTimer;
   // A tick lights and darkens cells and moves its next tick; the one that ends the
   // countdown changes the strip ("--") and the timers as well.
   const bool done = RunHandler(*services_, [&] { tick(model_, *services_); });
@@ -293,7 +296,7 @@ void Controller::CountTick(PlatformTimer timer, void (*tick)(MainWindowModel&, S
   timing_.Count(line, model_.ElapsedSeconds, model_.RemainingSeconds);
 }
 
-void Controller::DateTick() {
+void Controller::DateTimerFired() {
   int delay = 1000;
   // The date tick only lights and darkens cells of the date face.
   Run([&] { delay = DateFaceTick(model_, *services_); }, Changes::CellVisibility);
@@ -305,13 +308,13 @@ void Controller::DateTick() {
 
 void Controller::Sync(Changes changes) {
   if (changes == Changes::Anything) {
-    form1_->SyncParts();
-    form2_->Sync(model_.Form2);
+    mainWindow_->SyncParts();
+    colourWindow_->Sync(model_.colourWindow);
     SyncTimers();
     SyncMusicCountdown();
-    const bool toFront = model_.Form1BroughtToFront != broughtToFrontSeen_;
-    broughtToFrontSeen_ = model_.Form1BroughtToFront;
-    if (started_ && !closed_) form1_->SyncVisibility(toFront);
+    const bool toFront = model_.mainWindowBroughtToFront != broughtToFrontSeen_;
+    broughtToFrontSeen_ = model_.mainWindowBroughtToFront;
+    if (started_ && !closed_) mainWindow_->SyncVisibility(toFront);
   }
   if (changes == Changes::Count) {
     SyncTimers();
@@ -319,13 +322,13 @@ void Controller::Sync(Changes changes) {
   }
   // Every cell is drawn, lit or not; the shape shows the lit ones, so a clock tick changes
   // the shape and nothing else (the window system draws what comes into sight).
-  form1_->SyncShape();
+  mainWindow_->SyncShape();
 }
 
 void Controller::SyncMusicCountdown() {
   // The alarm's music is made ready for the countdown's end.
   services_->Music().SetCountdown(
-      model_.Timer2.Enabled() ? std::optional<int>(model_.RemainingSeconds) : std::nullopt);
+      model_.countdownTimer.Enabled() ? std::optional<int>(model_.RemainingSeconds) : std::nullopt);
 }
 
 void Controller::SyncTimers() {
@@ -343,7 +346,7 @@ void Controller::SyncTimers() {
     }
   }
   // A count switched on (a new interval, not the restart of a running countdown).
-  const std::array<const TimerFlag*, 2> counts = {&model_.Timer1, &model_.Timer2};
+  const std::array<const TimerFlag*, 2> counts = {&model_.stopwatchTimer, &model_.countdownTimer};
   for (std::size_t i = 0; i < counts.size(); ++i) {
     if (counts[i]->Starts() == countStartsLogged_[i]) continue;
     countStartsLogged_[i] = counts[i]->Starts();

@@ -25,7 +25,7 @@ class Controller : public QObject {
   Q_OBJECT
 
  public:
-  // Makes both windows (the colour settings window hidden) and runs FormCreate; with
+  // Makes both windows (the colour settings window hidden) and runs MainWindowCreated; with
   // `resetLayout` ("--reset-layout") the window starts with the default layout, which the
   // close then writes.
   explicit Controller(bool resetLayout = false);
@@ -35,8 +35,8 @@ class Controller : public QObject {
   void Start();
 
   const MainWindowModel& model() const { return model_; }
-  TForm1& Form1() { return *form1_; }
-  TForm2& Form2() { return *form2_; }
+  MainWindow& mainWindow() { return *mainWindow_; }
+  ColourSettingsWindow& colourWindow() { return *colourWindow_; }
   QtServices& services() { return *services_; }
 
   // What a handler may change: anything; only which cells are lit (the clock tick, the
@@ -48,7 +48,7 @@ class Controller : public QObject {
   bool Run(const std::function<void()>& handler, Changes changes = Changes::Anything);
   bool Run(void (*handler)(MainWindowModel&, Services&));
 
-  // Closes the main window as its "X" does: FormClose, and when the settings are written,
+  // Closes the main window as its "X" does: MainWindowClosing, and when the settings are written,
   // the windows go and the program's event loop ends. When they cannot be written, the
   // box says so and offers to end without saving; until then the window stays open. False
   // when the close failed.
@@ -81,23 +81,24 @@ class Controller : public QObject {
   void SayDefaultLayoutShown();
   // A place read from the settings that is off every screen is brought onto the nearest.
   void KeepOnAScreen();
-  void ClockTick();
-  void DateTick();
-  void CountTick(PlatformTimer timer, void (*tick)(MainWindowModel&, Services&), const char* line);
+  void ClockTimerFired();
+  void DateTimerFired();
+  void CountTimerFired(PlatformTimer timer, void (*tick)(MainWindowModel&, Services&),
+                       const char* line);
   void Sync(Changes changes);
   void SyncTimers();
   void SyncMusicCountdown();
 
   MainWindowModel model_;
-  std::unique_ptr<TForm1> form1_;
-  std::unique_ptr<TForm2> form2_;
+  std::unique_ptr<MainWindow> mainWindow_;
+  std::unique_ptr<ColourSettingsWindow> colourWindow_;
   std::unique_ptr<QtServices> services_;
   QSystemTrayIcon* tray_ = nullptr;  // shows the main window's popup menu
   ClockRhythm clockRhythm_;
   TimerPlan timerPlan_;
   TimingLog timing_;
-  std::array<WakeTimer, kPlatformTimers> timers_;     // Timer1, Timer2, Timer3, the date tick
-  std::array<std::uint32_t, 2> countStartsLogged_{};  // Timer1's and Timer2's starts
+  std::array<WakeTimer, kPlatformTimers> timers_;     // by PlatformTimer
+  std::array<std::uint32_t, 2> countStartsLogged_{};  // the stopwatch's and countdown's starts
   EndSignals endSignals_;
   std::uint32_t broughtToFrontSeen_ = 0;
   bool started_ = false;  // the main window has been shown

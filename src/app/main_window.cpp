@@ -30,22 +30,22 @@ QString Text(std::string_view s) {
 
 }  // namespace
 
-TForm1::TForm1(const MainWindowModel& model) : model_(model), cellPainter_(SwatchImage) {
+MainWindow::MainWindow(const MainWindowModel& model) : model_(model), cellPainter_(SwatchImage) {
   setWindowTitle(QStringLiteral("Lumora v3"));
   if (!PaintsShape()) setAttribute(Qt::WA_OpaquePaintEvent);  // every cell covers its own
   setContextMenuPolicy(Qt::CustomContextMenu);
   connect(this, &QWidget::customContextMenuRequested, this,
-          [this](QPoint pos) { popupMenu1_->popup(mapToGlobal(pos)); });
+          [this](QPoint pos) { popupMenu_->popup(mapToGlobal(pos)); });
   BuildStrip();
   BuildMenu();
 }
 
-TForm1::~TForm1() = default;
+MainWindow::~MainWindow() = default;
 
 // ---------------------------------------------------------------------------------------
 // The controls, from the model's tables.
 
-void TForm1::BuildStrip() {
+void MainWindow::BuildStrip() {
   const auto controls = model_.Strip();
   QWidget* previous = nullptr;
   for (std::size_t i = 0; i < controls.size(); ++i) {
@@ -95,12 +95,12 @@ void TForm1::BuildStrip() {
   note->setIconSize(QSize(16, 16));
 }
 
-void TForm1::BuildMenu() {
-  popupMenu1_ = new QMenu(this);
-  popupMenu1_->setObjectName(QStringLiteral("PopupMenu1"));
+void MainWindow::BuildMenu() {
+  popupMenu_ = new QMenu(this);
+  popupMenu_->setObjectName(QStringLiteral("PopupMenu1"));
   std::map<std::string_view, QMenu*> menus;
   for (const MenuItem& item : kMenuItems) {
-    QMenu* in = item.parent.empty() ? popupMenu1_ : menus.at(item.parent);
+    QMenu* in = item.parent.empty() ? popupMenu_ : menus.at(item.parent);
     QAction* a = nullptr;
     switch (item.kind) {
       case MenuKind::Separator:
@@ -127,35 +127,35 @@ void TForm1::BuildMenu() {
   }
 }
 
-QAction* TForm1::MenuAction(std::string_view name) const {
-  return popupMenu1_->findChild<QAction*>(Text(name));
+QAction* MainWindow::MenuAction(std::string_view name) const {
+  return popupMenu_->findChild<QAction*>(Text(name));
 }
 
 // ---------------------------------------------------------------------------------------
 // What the user does.
 
-void TForm1::moveEvent(QMoveEvent* event) {
+void MainWindow::moveEvent(QMoveEvent* event) {
   QWidget::moveEvent(event);
   emit placeChanged(pos());
 }
 
-void TForm1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   // The window closes only once its settings are written: the close is asked for, and
   // the window is hidden when it has gone through.
   event->ignore();
   emit closeRequested();
 }
 
-void TForm1::changeEvent(QEvent* event) {
+void MainWindow::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::WindowStateChange && isMinimized())
-    QTimer::singleShot(0, this, &TForm1::minimized);  // once the state change is over
+    QTimer::singleShot(0, this, &MainWindow::minimized);  // once the state change is over
 }
 
 // ---------------------------------------------------------------------------------------
 // The model to the screen.
 
-void TForm1::SyncShape() {
+void MainWindow::SyncShape() {
   if (PaintsShape()) SyncCells();  // a cell lit or darkened is painted anew
   const WindowShape shape = ShapeOf(model_);
   std::array<QRect, kShapeSlots> rects;
@@ -163,7 +163,7 @@ void TForm1::SyncShape() {
   SetShape(rects);
 }
 
-void TForm1::SyncParts() {
+void MainWindow::SyncParts() {
   // Each part touches Qt's objects only where they differ from the model.
   SyncCells();
   if (SyncStrip()) PictureChanged();
@@ -171,8 +171,8 @@ void TForm1::SyncParts() {
   SyncMenu();
 }
 
-void TForm1::SyncVisibility(bool toFront) {
-  if (!model_.Form1Visible) {
+void MainWindow::SyncVisibility(bool toFront) {
+  if (!model_.mainWindowShown) {
     if (isVisible()) hide();
     return;
   }
@@ -183,7 +183,7 @@ void TForm1::SyncVisibility(bool toFront) {
   }
 }
 
-void TForm1::SyncCells() {
+void MainWindow::SyncCells() {
   for (int n = 1; n <= kFaceCells; ++n) {
     const Cell& now = model_.Image(n);
     Cell& shown = drawnCells_[static_cast<std::size_t>(n - 1)];
@@ -198,7 +198,7 @@ void TForm1::SyncCells() {
   }
 }
 
-bool TForm1::SyncStrip() {
+bool MainWindow::SyncStrip() {
   bool changed = false;
   const auto set = [&changed](bool differs, auto&& apply) {
     if (!differs) return;
@@ -219,7 +219,7 @@ bool TForm1::SyncStrip() {
   return changed;
 }
 
-void TForm1::SyncWindow() {
+void MainWindow::SyncWindow() {
   const QSize size(std::clamp(model_.ClientWidth, 1, kLargestWindowSide),
                    std::clamp(model_.ClientHeight, 1, kLargestWindowSide));
   if (this->size() != size) {
@@ -232,12 +232,12 @@ void TForm1::SyncWindow() {
   SetStaysOnTop(model_.formStyle == FormStyle::StayOnTop);
 }
 
-void TForm1::SyncMenu() {
+void MainWindow::SyncMenu() {
   for (const TickBinding& t : ticks_)
     if (t.action->isChecked() != model_.*t.tick) t.action->setChecked(model_.*t.tick);
 }
 
-void TForm1::paintEvent(QPaintEvent* event) {
+void MainWindow::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   if (PaintsShape()) {
     p.setCompositionMode(QPainter::CompositionMode_Source);

@@ -17,17 +17,17 @@ class QAction;
 class QMenu;
 struct MenuItem;
 
-// The main window (TForm1) as a view of the model: its cells, the control strip and the
+// The main window as a view of the model: its cells, the control strip and the
 // popup menu. It tells what the user does through its signals and draws what the model
 // says when told to; it changes the model in no way of its own.
-class TForm1 : public FramelessWindow {
+class MainWindow : public FramelessWindow {
   Q_OBJECT
 
  public:
-  explicit TForm1(const MainWindowModel& model);
-  ~TForm1() override;
+  explicit MainWindow(const MainWindowModel& model);
+  ~MainWindow() override;
 
-  QMenu* PopupMenu1() const { return popupMenu1_; }
+  QMenu* PopupMenu() const { return popupMenu_; }
   QAction* MenuAction(std::string_view name) const;  // "N1" ... "N12"
 
   // Brings the cells, the strip, the menu's ticks, the window's size, place and stacking
@@ -70,6 +70,6 @@ class TForm1 : public FramelessWindow {
     QAction* action;
   };
   std::vector<TickBinding> ticks_;
-  QMenu* popupMenu1_ = nullptr;
+  QMenu* popupMenu_ = nullptr;
   std::array<Cell, kFaceCells> drawnCells_{};  // the faces' cells as last drawn
 };

@@ -13,7 +13,7 @@ class QFile;
 class QAudioOutput;
 class QMediaPlayer;
 
-// The alarm music player (MediaPlayer1) on Qt's media player. The media player is made
+// The alarm music player on Qt's media player. The media player is made
 // when music is first chosen (it is heavy). Opening a file returns at once; the outcome
 // arrives as `opened` or `openFailed`, always from the event loop, never from inside Open.
 //

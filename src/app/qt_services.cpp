@@ -67,13 +67,13 @@ bool QtServices::MusicFileOpen() {
 }
 
 void QtServices::ShowOpenDialog(std::string_view filter) {
-  if (openDialog1_ && openDialog1_->isVisible()) {
-    openDialog1_->raise();
-    openDialog1_->activateWindow();
+  if (openDialog_ && openDialog_->isVisible()) {
+    openDialog_->raise();
+    openDialog_->activateWindow();
     return;
   }
   auto* dialog = new QFileDialog(dialogParent_);
-  openDialog1_ = dialog;
+  openDialog_ = dialog;
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setFileMode(QFileDialog::ExistingFile);
   dialog->setNameFilter(QString::fromStdString(DialogNameFilter(filter)));

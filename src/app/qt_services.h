@@ -59,6 +59,6 @@ class QtServices : public QObject, public Services {
   QWidget* dialogParent_;
   TickSound* tick_ = nullptr;  // made when "Звук" is first ticked
   MusicPlayer music_{this};
-  QPointer<QFileDialog> openDialog1_;
+  QPointer<QFileDialog> openDialog_;
   SettingsFile settingsFile_;  // where this user's settings are, found once at start
 };

@@ -26,23 +26,23 @@ void ColourSwatchClick(MainWindowModel& m, const ColourSwatch& swatch) {
   group.paint(m, Picture{swatch.row});  // the swatch in row r shows palette swatch r
 }
 
-void N4Click(MainWindowModel& m) {
-  if (!m.N4) return ColourFormClose(m);
-  Form1Dragged(m);
-  m.Form2.Visible = true;
+void ToggleColourWindow(MainWindowModel& m) {
+  if (!m.colourWindowShown) return ColourWindowClosed(m);
+  MainWindowDragged(m);
+  m.colourWindow.Visible = true;
 }
 
-void ColourFormClose(MainWindowModel& m) {
-  m.Form2.Visible = false;
-  m.N4 = false;
+void ColourWindowClosed(MainWindowModel& m) {
+  m.colourWindow.Visible = false;
+  m.colourWindowShown = false;
 }
 
-void Form1Dragged(MainWindowModel& m) {
-  m.Form2.Left = Beside(m.Left, -kColourWindowOffset);
-  m.Form2.Top = m.Top;
+void MainWindowDragged(MainWindowModel& m) {
+  m.colourWindow.Left = Beside(m.Left, -kColourWindowOffset);
+  m.colourWindow.Top = m.Top;
 }
 
-void Form2Dragged(MainWindowModel& m) {
-  m.Left = Beside(m.Form2.Left, kColourWindowOffset);
-  m.Top = m.Form2.Top;
+void ColourWindowDragged(MainWindowModel& m) {
+  m.Left = Beside(m.colourWindow.Left, kColourWindowOffset);
+  m.Top = m.colourWindow.Top;
 }

@@ -7,7 +7,7 @@
 #include "display/layout.h"
 #include "model/main_window_model.h"
 
-// The colour settings window (TForm2): four columns of the twelve palette swatches under
+// The colour settings window: four columns of the twelve palette swatches under
 // four headers, one column per colour group. It holds no state of its own; a swatch click
 // sets a palette index of the main window and repaints that group's cells.
 
@@ -17,7 +17,7 @@ inline constexpr int kColourWindowOffset = 180;  // its Left is the main window'
 inline constexpr int kColourControlSize = 33;    // headers and swatches are 33 x 33
 inline constexpr int kColourHeaderTop = 2;
 
-// The close button Button1, caption "Х" (Cyrillic Kha), 17 x 17 at Left 149, Top 0.
+// Its close button ("Button1"), caption "Х" (Cyrillic Kha), 17 x 17 at Left 149, Top 0.
 inline constexpr std::string_view kColourCloseCaption = "Х";
 inline constexpr int kColourCloseLeft = 149;
 inline constexpr int kColourCloseTop = 0;
@@ -66,23 +66,23 @@ inline constexpr std::array<ColourSwatch, 48> kColourSwatches = {{
     {"Image10", 12, 1}, {"Image20", 12, 2}, {"Image33", 12, 3}, {"Image45", 12, 4},
 }};
 
-// A swatch of the colour settings window clicked (Image1Click ... Image83Click): its
+// A swatch of the colour settings window clicked: its
 // column's palette index becomes its row, and the column's group is painted with the
 // swatch of that row. Column 1 to 4, row 1 to 12; anything else throws std::out_of_range.
 void ColourSwatchClick(MainWindowModel& m, const ColourSwatch& swatch);
 
 // "Настройки цветов" chosen (its tick already flipped): the colour settings window is
 // shown beside the main window (same Top, Left 180 px less), or closed.
-void N4Click(MainWindowModel& m);
+void ToggleColourWindow(MainWindowModel& m);
 
 // The colour settings window closed ("Х", "Настройки цветов" or any other close): it is
-// hidden and "Настройки цветов" unticked (without running N4Click).
-void ColourFormClose(MainWindowModel& m);
+// hidden and "Настройки цветов" unticked (without running ToggleColourWindow).
+void ColourWindowClosed(MainWindowModel& m);
 
 // A drag of the main window has ended: the colour settings window follows to stand beside
 // it, shown or hidden.
-void Form1Dragged(MainWindowModel& m);
+void MainWindowDragged(MainWindowModel& m);
 
-// A drag of the colour settings window has ended (its place already in m.Form2): the main
+// A drag of the colour settings window has ended (its place already in m.colourWindow): the main
 // window follows to stand beside it.
-void Form2Dragged(MainWindowModel& m);
+void ColourWindowDragged(MainWindowModel& m);

@@ -16,19 +16,19 @@ void PaintGroup(MainWindowModel& m, ColourGroup group, Picture source) {
   for (int n : CellsOf(group)) m.Image(n).picture = source;
 }
 
-void colorsettime(MainWindowModel& m, Picture source) {
+void PaintTimeDigits(MainWindowModel& m, Picture source) {
   PaintGroup(m, ColourGroup::TimeDigits, source);
 }
 
-void colorsettimet(MainWindowModel& m, Picture source) {
+void PaintTimeDots(MainWindowModel& m, Picture source) {
   PaintGroup(m, ColourGroup::TimeDots, source);
 }
 
-void colorsetdate(MainWindowModel& m, Picture source) {
+void PaintDateDigits(MainWindowModel& m, Picture source) {
   PaintGroup(m, ColourGroup::DateDigits, source);
 }
 
-void colorsetdatet(MainWindowModel& m, Picture source) {
+void PaintDateDots(MainWindowModel& m, Picture source) {
   PaintGroup(m, ColourGroup::DateDots, source);
 }
 

@@ -25,10 +25,10 @@ int HolderCell(ColourGroup group);
 void PaintGroup(MainWindowModel& m, ColourGroup group, Picture source);
 
 // The four painting methods, one per colour group, under the window's own names.
-void colorsettime(MainWindowModel& m, Picture source);   // time digits
-void colorsettimet(MainWindowModel& m, Picture source);  // time separators
-void colorsetdate(MainWindowModel& m, Picture source);   // date digits
-void colorsetdatet(MainWindowModel& m, Picture source);  // date separators
+void PaintTimeDigits(MainWindowModel& m, Picture source);  // time digits
+void PaintTimeDots(MainWindowModel& m, Picture source);    // time separators
+void PaintDateDigits(MainWindowModel& m, Picture source);  // date digits
+void PaintDateDots(MainWindowModel& m, Picture source);    // date separators
 
 // What belongs to a colour group: its program-wide palette index and its painting method.
 struct ColourGroupEntry {
@@ -37,10 +37,10 @@ struct ColourGroupEntry {
 };
 // In ColourGroup order.
 inline constexpr std::array<ColourGroupEntry, 4> kColourGroups = {{
-    {&MainWindowModel::TimeColorIndex, colorsettime},
-    {&MainWindowModel::TimeDotsColorIndex, colorsettimet},
-    {&MainWindowModel::DateColorIndex, colorsetdate},
-    {&MainWindowModel::DateDotsColorIndex, colorsetdatet},
+    {&MainWindowModel::TimeColorIndex, PaintTimeDigits},
+    {&MainWindowModel::TimeDotsColorIndex, PaintTimeDots},
+    {&MainWindowModel::DateColorIndex, PaintDateDigits},
+    {&MainWindowModel::DateDotsColorIndex, PaintDateDots},
 }};
 constexpr const ColourGroupEntry& EntryOf(ColourGroup group) {
   return kColourGroups[static_cast<std::size_t>(group)];

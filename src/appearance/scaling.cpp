@@ -154,7 +154,7 @@ void StepDateFaceAndWindow(Draft& d, Wide sign, Wide counter) {
 
 }  // namespace
 
-void Button3Click(MainWindowModel& m) {
+void ShrinkDisplay(MainWindowModel& m) {
   if (m.ScaleCounter == 0) return;
   Draft d = Load(m);
   StepTimeFace(d, -1);
@@ -163,18 +163,10 @@ void Button3Click(MainWindowModel& m) {
   Commit(d, m);
 }
 
-void Button4Click(MainWindowModel& m) {
+void GrowDisplay(MainWindowModel& m) {
   Draft d = Load(m);
   d.ScaleCounter += 1;
   StepTimeFace(d, +1);
   StepDateFaceAndWindow(d, +1, d.ScaleCounter);  // the counter after the step
   Commit(d, m);
-}
-
-void N11Click(MainWindowModel& m) {
-  Button3Click(m);
-}
-
-void N10Click(MainWindowModel& m) {
-  Button4Click(m);
 }

@@ -9,14 +9,9 @@
 // that would take any number it changes outside the signed 32-bit range is refused as a
 // whole and changes nothing.
 
-// "-" pressed: the display shrinks one step; refused when ScaleCounter is 0.
-void Button3Click(MainWindowModel& m);
+// "-" pressed, or " -" chosen in "Масштаб": the display shrinks one step; refused when
+// ScaleCounter is 0.
+void ShrinkDisplay(MainWindowModel& m);
 
-// "+" pressed: the display grows one step.
-void Button4Click(MainWindowModel& m);
-
-// " -" chosen in "Масштаб": the shrink step.
-void N11Click(MainWindowModel& m);
-
-// " +" chosen in "Масштаб": the grow step.
-void N10Click(MainWindowModel& m);
+// "+" pressed, or " +" chosen in "Масштаб": the display grows one step.
+void GrowDisplay(MainWindowModel& m);

@@ -25,9 +25,9 @@ void ShowDateFace(MainWindowModel& m, const LocalDateTime& t) {
     ShowDigitAt(m, kDateDigitFirst[i], digits[6 + i]);
 }
 
-void Timer3Timer(MainWindowModel& m, Services& s, const LocalDateTime& now) {
+void ClockTick(MainWindowModel& m, Services& s, const LocalDateTime& now) {
   const std::array<int, 14> digits = ClockDigits(now);
-  if (m.N5) s.StartTickSound();
+  if (m.tickSound) s.StartTickSound();
   for (std::size_t i = 0; i < kDigitFirst.size(); ++i) ShowDigitAt(m, kDigitFirst[i], digits[i]);
 }
 
@@ -41,7 +41,7 @@ int ClockRhythm::Fire(MainWindowModel& m, Services& s) {
   const LocalDateTime now = s.Now();
   if (!shown_ || !SameSecond(*shown_, now)) {
     shown_ = now;
-    Timer3Timer(m, s, now);
+    ClockTick(m, s, now);
   }
   return MsUntilNextClockTick(now.msec);
 }

@@ -16,7 +16,7 @@ void ShowDateFace(MainWindowModel& m, const LocalDateTime& t);
 
 // The clock tick on one reading of the clock: the tick sound first when "Звук" is
 // ticked, then the 14 block digits. The separators are never touched.
-void Timer3Timer(MainWindowModel& m, Services& s, const LocalDateTime& now);
+void ClockTick(MainWindowModel& m, Services& s, const LocalDateTime& now);
 
 // A second has passed in a counting mode while nothing counts (no clock tick, no count
 // tick): the date face follows the calendar, silently, from one reading of the clock.
@@ -32,16 +32,16 @@ constexpr int MsUntilNextClockTick(int msIntoSecond) {
   return 1000 - msIntoSecond + kClockTickAfterSecondMs;
 }
 
-// Timer3's rhythm: a single-shot timer re-armed after every tick for just after the next
+// The clock timer's rhythm: a single-shot timer re-armed after every tick for just after the next
 // wall-clock second, so it never drifts, and a guard so that no second is shown twice
 // (a timer that fires early, or a clock set back by less than a second).
 class ClockRhythm {
  public:
-  // Timer3 fired: the clock is read once; Timer3Timer runs on that reading unless its
+  // The clock timer fired: the clock is read once; ClockTick runs on that reading unless its
   // second is the one shown last. Returns the milliseconds until the next tick.
   int Fire(MainWindowModel& m, Services& s);
 
-  // Milliseconds from now until the first tick after Timer3 is switched on.
+  // Milliseconds from now until the first tick after the clock timer is switched on.
   static int FirstDelay(Services& s) { return MsUntilNextClockTick(s.Now().msec); }
 
   // The reading last shown, if any.

@@ -4,8 +4,8 @@
 void FlipMenuTick(MainWindowModel& m, bool MainWindowModel::*tick) {
   m.*tick = !(m.*tick);
   if (!(m.*tick)) return;
-  if (tick == &MainWindowModel::N1) m.N2 = false;
-  if (tick == &MainWindowModel::N2) m.N1 = false;
+  if (tick == &MainWindowModel::countdownMode) m.stopwatchMode = false;
+  if (tick == &MainWindowModel::stopwatchMode) m.countdownMode = false;
 }
 
 void SetStripGroupVisible(MainWindowModel& m, StripGroup group, bool visible) {

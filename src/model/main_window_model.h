@@ -42,7 +42,7 @@ struct StripControl {
 
 enum class FormStyle { Normal, StayOnTop };
 
-// The colour settings window (TForm2) as the main window's handlers see it: where it
+// The colour settings window as the main window's handlers see it: where it
 // stands on the screen and whether it is shown.
 struct ColourWindowState {
   int Left = 195;
@@ -79,7 +79,7 @@ struct StoredLayout {
   friend bool operator==(const StoredLayout&, const StoredLayout&) = default;
 };
 
-// The main window (TForm1) as plain data: its cells, strip controls, menu ticks, timers
+// The main window as plain data: its cells, strip controls, menu ticks, timers
 // and the program-wide integers. Handlers change it; the Qt layer draws what it says.
 struct MainWindowModel {
   static constexpr int kCellCount = 204;
@@ -101,42 +101,44 @@ struct MainWindowModel {
   int ClientWidth = 811;
   int ClientHeight = 334;
   FormStyle formStyle = FormStyle::Normal;
-  ColourWindowState Form2;  // the colour settings window beside this one
-  StoredLayout stored;      // the layout the settings file gave, where it is not shown
+  ColourWindowState colourWindow;  // the colour settings window beside this one
+  StoredLayout stored;             // the layout the settings file gave, where it is not shown
 
-  // The control strip, as designed: name, kind, group, Left, width, caption, shown at
-  // start, enabled. Keyboard focus goes through them in this order; speed buttons take none.
+  // The control strip, as designed: object name, kind, group, Left, Top, width, height,
+  // shown at start, enabled, caption. Keyboard focus goes through them in this order;
+  // speed buttons take none.
   using K = StripKind;
   using G = StripGroup;
-  StripControl Button1{"Button1", K::Button, G::Clock, -1, 0, 17, 17, true, true, "X"};  // close
-  StripControl Button3{"Button3", K::Button, G::Clock, 24, 0, 17, 17, true, true, "-"};  // shrink
-  StripControl Button4{"Button4", K::Button, G::Clock, 40, 0, 17, 17, true, true, "+"};  // grow
-  StripControl Button2{"Button2", K::Button, G::Stopwatch, 64, 0, 17, 17, false, true, ">"};
-  StripControl Button5{"Button5", K::Button, G::Stopwatch, 80, 0, 17, 17, false, true, "||"};
-  StripControl Button6{"Button6", K::Button, G::Stopwatch, 96, 0, 17, 17, false, true, "-"};
-  StripControl Edit1{"Edit1", K::Edit, G::Countdown, 176, 0, 25, 17, false, true, ""};  // hours
-  StripControl Edit2{"Edit2", K::Edit, G::Countdown, 200, 0, 25, 17, false, true, ""};  // minutes
-  StripControl Edit3{"Edit3", K::Edit, G::Countdown, 224, 0, 25, 17, false, true, ""};  // seconds
-  StripControl SpeedButton1{"SpeedButton1",
-                            K::SpeedButton,
-                            G::Countdown,
-                            160,
-                            0,
-                            17,
-                            17,
-                            false,
-                            true,
-                            ""};  // music note: choose the music
-  StripControl SpeedButton2{"SpeedButton2", K::SpeedButton, G::Countdown, 248, 0, 17, 17,
-                            false,          false,          ">"};  // start the countdown
-  StripControl SpeedButton3{"SpeedButton3", K::SpeedButton, G::AlarmStop, 264, 0, 17, 17,
-                            false,          true,           "--"};  // stop the alarm music
+  // clang-format off
+  StripControl closeButton         {"Button1",      K::Button,      G::Clock,     -1,  0, 17, 17, true,  true,  "X"};
+  StripControl shrinkButton        {"Button3",      K::Button,      G::Clock,     24,  0, 17, 17, true,  true,  "-"};
+  StripControl growButton          {"Button4",      K::Button,      G::Clock,     40,  0, 17, 17, true,  true,  "+"};
+  StripControl stopwatchStartButton{"Button2",      K::Button,      G::Stopwatch, 64,  0, 17, 17, false, true,  ">"};
+  StripControl stopwatchPauseButton{"Button5",      K::Button,      G::Stopwatch, 80,  0, 17, 17, false, true,  "||"};
+  StripControl stopwatchResetButton{"Button6",      K::Button,      G::Stopwatch, 96,  0, 17, 17, false, true,  "-"};
+  StripControl hoursBox            {"Edit1",        K::Edit,        G::Countdown, 176, 0, 25, 17, false, true,  ""};
+  StripControl minutesBox          {"Edit2",        K::Edit,        G::Countdown, 200, 0, 25, 17, false, true,  ""};
+  StripControl secondsBox          {"Edit3",        K::Edit,        G::Countdown, 224, 0, 25, 17, false, true,  ""};
+  StripControl musicButton         {"SpeedButton1", K::SpeedButton, G::Countdown, 160, 0, 17, 17, false, true,  ""};
+  StripControl countdownStartButton{"SpeedButton2", K::SpeedButton, G::Countdown, 248, 0, 17, 17, false, false, ">"};
+  StripControl alarmStopButton     {"SpeedButton3", K::SpeedButton, G::AlarmStop, 264, 0, 17, 17, false, true,  "--"};
+  // clang-format on
 
   // The twelve controls of the strip in the order above.
   static constexpr std::size_t kStripSize = 12;
   std::array<StripControl*, kStripSize> Strip() {
-    return {&Button1, &Button3, &Button4, &Button2,      &Button5,      &Button6,
-            &Edit1,   &Edit2,   &Edit3,   &SpeedButton1, &SpeedButton2, &SpeedButton3};
+    return {&closeButton,
+            &shrinkButton,
+            &growButton,
+            &stopwatchStartButton,
+            &stopwatchPauseButton,
+            &stopwatchResetButton,
+            &hoursBox,
+            &minutesBox,
+            &secondsBox,
+            &musicButton,
+            &countdownStartButton,
+            &alarmStopButton};
   }
   std::array<const StripControl*, kStripSize> Strip() const {
     const auto all = const_cast<MainWindowModel*>(this)->Strip();
@@ -146,32 +148,32 @@ struct MainWindowModel {
   }
 
   // Hidden count texts: hours, minutes and seconds last counted.
-  std::string Label1;
-  std::string Label2;
-  std::string Label3;
+  std::string countHours;
+  std::string countMinutes;
+  std::string countSeconds;
 
   // Ticks of the popup menu's self-ticking items.
-  bool N1 = false;   // "Таймер": countdown mode
-  bool N2 = false;   // "Секундомер": stopwatch mode
-  bool N4 = false;   // "Настройки цветов": colour settings window shown
-  bool N5 = false;   // "Звук": tick sound
-  bool N6 = false;   // "Убрать кнопки": strip hidden
-  bool N12 = false;  // "Поверх всех окон": always on top
+  bool countdownMode = false;      // "Таймер": countdown mode
+  bool stopwatchMode = false;      // "Секундомер": stopwatch mode
+  bool colourWindowShown = false;  // "Настройки цветов": colour settings window shown
+  bool tickSound = false;          // "Звук": tick sound
+  bool stripHidden = false;        // "Убрать кнопки": strip hidden
+  bool stayOnTop = false;          // "Поверх всех окон": always on top
 
   // The alarm music player's state as the handlers see it.
   bool MusicOpening = false;        // a chosen file is being opened
   bool AlarmWaitsForMusic = false;  // the countdown ended while its music was being opened
 
-  TimerFlag Timer1;             // stopwatch tick
-  TimerFlag Timer2;             // countdown tick
-  TimerFlag Timer3{true};       // clock tick
+  TimerFlag stopwatchTimer;     // stopwatch tick
+  TimerFlag countdownTimer;     // countdown tick
+  TimerFlag clockTimer{true};   // clock tick
   bool TrayIconEnabled = true;  // false once the window closes: the icon ignores the mouse
 
   // The main window shown, or hidden with only the tray icon left.
-  bool Form1Visible = true;
+  bool mainWindowShown = true;
   // How often the window was asked to come to the front (restored, raised and focused):
   // the Qt layer does it once for each new value.
-  std::uint32_t Form1BroughtToFront = 0;
+  std::uint32_t mainWindowBroughtToFront = 0;
 
   // Program-wide integers.
   std::int32_t TimeColorIndex = 1;
@@ -186,8 +188,8 @@ struct MainWindowModel {
   // (Services::ElapsedMs, which runs on through a suspend): the counts above are the whole
   // seconds of these, whenever a tick looks.
   std::int64_t stopwatchBankedMs = 0;    // running time of the stopwatch's runs before this one
-  std::int64_t stopwatchRunSinceMs = 0;  // when the present run began (while Timer1 runs)
-  // When the countdown reaches 0 (while Timer2 runs). A count below 0 never ends: then it
+  std::int64_t stopwatchRunSinceMs = 0;  // when the present run began (while stopwatchTimer runs)
+  // When the countdown reaches 0 (while countdownTimer runs). A count below 0 never ends: then it
   // is the moment of the count's first tick, whose rhythm the later ticks keep.
   std::int64_t countdownZeroMs = 0;
 

@@ -43,11 +43,11 @@ class Services {
   // closes it: open while "Звук" is ticked.
   virtual void SetTickSoundOpen(bool open) = 0;
 
-  // The alarm music player (MediaPlayer1).
+  // The alarm music player.
   virtual void SetMusicFileName(const std::string& path) = 0;
   // Closes the file open before and starts opening the named one, then returns at once.
   // Throws when the file cannot be opened at all (it does not exist); otherwise the
-  // outcome arrives later as MediaPlayer1Opened or MediaPlayer1OpenFailed. Opening again
+  // outcome arrives later as MusicOpened or MusicOpenFailed. Opening again
   // while a file is still being opened replaces it: only the last one reports.
   virtual void OpenMusic() = 0;
   virtual void RewindMusic() = 0;         // Position := 0, ends playback
@@ -55,8 +55,8 @@ class Services {
   virtual long long MusicPosition() = 0;  // ms; above 0 once playing has advanced
   virtual bool MusicFileOpen() = 0;       // a file has been opened and not closed
 
-  // Shows the file-open dialog (OpenDialog1) with a "Caption|*.a;*.b;" filter and returns
-  // at once; the user's answer arrives later as OpenDialog1Closed. A dialog still open is
+  // Shows the file-open dialog with a "Caption|*.a;*.b;" filter and returns
+  // at once; the user's answer arrives later as MusicDialogClosed. A dialog still open is
   // brought to the front instead of opening a second one.
   virtual void ShowOpenDialog(std::string_view filter) = 0;
 
@@ -64,7 +64,7 @@ class Services {
   virtual void ShowMessage(const std::string& text) = 0;
 
   // Closes the main window as its "X" does, once the running handler has returned: the
-  // close runs FormClose, and the program ends when that succeeds.
+  // close runs MainWindowClosing, and the program ends when that succeeds.
   virtual void CloseMainWindow() = 0;
 
   // Whether a system tray shows the program's icon, so that a hidden window can be

@@ -24,19 +24,19 @@ std::pair<int, int> TwoDigits(const std::string& text) {
 
 void ShowCount(MainWindowModel& m, std::int32_t n) {
   if (n >= 3600) {
-    m.Label1 = std::to_string(n / 3600);
-    m.Label2 = std::to_string(n % 3600 / 60);
-    m.Label3 = std::to_string(n % 60);
+    m.countHours = std::to_string(n / 3600);
+    m.countMinutes = std::to_string(n % 3600 / 60);
+    m.countSeconds = std::to_string(n % 60);
   } else if (n >= 60) {
-    m.Label1 = "0";
-    m.Label2 = std::to_string(n / 60);
-    m.Label3 = std::to_string(n % 60);
+    m.countHours = "0";
+    m.countMinutes = std::to_string(n / 60);
+    m.countSeconds = std::to_string(n % 60);
   } else if (n >= 1) {
-    m.Label1 = "0";
-    m.Label2 = "0";
-    m.Label3 = std::to_string(n);
+    m.countHours = "0";
+    m.countMinutes = "0";
+    m.countSeconds = std::to_string(n);
   }
-  const std::string* texts[] = {&m.Label1, &m.Label2, &m.Label3};
+  const std::string* texts[] = {&m.countHours, &m.countMinutes, &m.countSeconds};
   for (std::size_t i = 0; i < 3; ++i) {
     const auto [tens, units] = TwoDigits(*texts[i]);
     ShowDigitAt(m, kTimeDigitFirst[2 * i], tens);

@@ -8,7 +8,7 @@
 // The time face as the counting modes use it: the stopwatch and the countdown show
 // their counts on it, and entering either mode zeroes it.
 
-// Writes the count texts Label1 to Label3 (hours, minutes, seconds) for a count of
+// Writes the count texts countHours to countSeconds (hours, minutes, seconds) for a count of
 // seconds above 0 and shows them on the time face. A count of 0 or less leaves the texts
 // as they are and shows them again.
 void ShowCount(MainWindowModel& m, std::int32_t n);

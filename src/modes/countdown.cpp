@@ -33,11 +33,11 @@ void PlayAlarm(Services& s) {
 
 }  // namespace
 
-void SpeedButton1Click(MainWindowModel& /*m*/, Services& s) {
+void ChooseAlarmMusic(MainWindowModel& /*m*/, Services& s) {
   s.ShowOpenDialog(kMusicFileFilter);
 }
 
-void OpenDialog1Closed(MainWindowModel& m, Services& s, const std::optional<std::string>& path) {
+void MusicDialogClosed(MainWindowModel& m, Services& s, const std::optional<std::string>& path) {
   if (!path) return;
   s.SetMusicFileName(*path);
   // The file being opened before, if any, is given up; an alarm waiting for it waits for
@@ -49,31 +49,31 @@ void OpenDialog1Closed(MainWindowModel& m, Services& s, const std::optional<std:
   m.AlarmWaitsForMusic = alarmWaits;
 }
 
-void MediaPlayer1Opened(MainWindowModel& m, Services& s) {
+void MusicOpened(MainWindowModel& m, Services& s) {
   m.MusicOpening = false;
-  m.SpeedButton2.Enabled = true;
+  m.countdownStartButton.Enabled = true;
   if (!m.AlarmWaitsForMusic) return;
   m.AlarmWaitsForMusic = false;
   PlayAlarm(s);
 }
 
-void MediaPlayer1OpenFailed(MainWindowModel& m, const std::string& message) {
+void MusicOpenFailed(MainWindowModel& m, const std::string& message) {
   m.MusicOpening = false;
   m.AlarmWaitsForMusic = false;
   throw std::runtime_error(message);
 }
 
-void MediaPlayer1PlayFailed(MainWindowModel& m, const std::string& message) {
+void MusicPlayFailed(MainWindowModel& m, const std::string& message) {
   m.AlarmWaitsForMusic = false;
   throw std::runtime_error(message);
 }
 
-void SpeedButton2Click(MainWindowModel& m, Services& s) {
-  for (StripControl* box : {&m.Edit1, &m.Edit2, &m.Edit3})
+void StartCountdown(MainWindowModel& m, Services& s) {
+  for (StripControl* box : {&m.hoursBox, &m.minutesBox, &m.secondsBox})
     if (box->Text.empty()) box->Text = "0";
-  const std::int32_t hours = ReadWholeNumber(m.Edit1.Text);
-  const std::int32_t minutes = ReadWholeNumber(m.Edit2.Text);
-  const std::int32_t seconds = ReadWholeNumber(m.Edit3.Text);
+  const std::int32_t hours = ReadWholeNumber(m.hoursBox.Text);
+  const std::int32_t minutes = ReadWholeNumber(m.minutesBox.Text);
+  const std::int32_t seconds = ReadWholeNumber(m.secondsBox.Text);
   const std::int64_t total = std::int64_t{hours} * 3600 + std::int64_t{minutes} * 60 + seconds;
   if (total < INT32_MIN || total > INT32_MAX) throw std::runtime_error("Слишком долгий отсчёт");
   // The new count's first tick: a second from now, or the next tick of the count that runs,
@@ -81,10 +81,10 @@ void SpeedButton2Click(MainWindowModel& m, Services& s) {
   // it one less again, down to the zero (a count of 0 ends at that first tick).
   const std::int64_t nowMs = s.ElapsedMs();
   const std::int64_t firstTickMs =
-      m.Timer2.Enabled() ? std::max(CountdownNextTickMs(m, nowMs), nowMs) : nowMs + 1000;
+      m.countdownTimer.Enabled() ? std::max(CountdownNextTickMs(m, nowMs), nowMs) : nowMs + 1000;
   m.RemainingSeconds = static_cast<std::int32_t>(total);
   m.countdownZeroMs = firstTickMs + std::max<std::int64_t>(total - 1, 0) * 1000;
-  m.Timer2.SetEnabled(true);
+  m.countdownTimer.SetEnabled(true);
 }
 
 namespace {
@@ -97,7 +97,7 @@ std::int32_t SecondsLeft(std::int64_t ms) {
 
 }  // namespace
 
-void Timer2Timer(MainWindowModel& m, Services& s) {
+void CountdownTick(MainWindowModel& m, Services& s) {
   ShowDateFace(m, s.Now());
   const std::int32_t shown = m.RemainingSeconds;
   if (shown >= 0) {  // a count below 0 is never lowered and never ends
@@ -107,22 +107,22 @@ void Timer2Timer(MainWindowModel& m, Services& s) {
     m.RemainingSeconds = std::min(shown, left);
   }
   if (m.RemainingSeconds == 0) {
-    m.Label1 = m.Label2 = m.Label3 = "0";
-    m.Timer2.SetEnabled(false);
+    m.countHours = m.countMinutes = m.countSeconds = "0";
+    m.countdownTimer.SetEnabled(false);
     if (m.MusicOpening)
       m.AlarmWaitsForMusic = true;
     else
       PlayAlarm(s);
-    m.SpeedButton3.Visible = !m.N6;
+    m.alarmStopButton.Visible = !m.stripHidden;
   }
-  if (m.N5 && m.RemainingSeconds > 0) s.StartTickSound();
+  if (m.tickSound && m.RemainingSeconds > 0) s.StartTickSound();
   ShowCount(m, m.RemainingSeconds);
 }
 
-void SpeedButton3Click(MainWindowModel& m, Services& s) {
+void StopAlarm(MainWindowModel& m, Services& s) {
   m.AlarmWaitsForMusic = false;
   s.RewindMusic();
-  m.SpeedButton3.Visible = false;
+  m.alarmStopButton.Visible = false;
 }
 
 std::int64_t CountdownNextTickMs(const MainWindowModel& m, std::int64_t nowMs) {

@@ -18,30 +18,30 @@ inline constexpr std::string_view kMusicFileFilter =
 std::int32_t ReadWholeNumber(const std::string& text);
 
 // The music note pressed: the file dialog is shown for the user to pick the alarm music.
-void SpeedButton1Click(MainWindowModel& m, Services& s);
+void ChooseAlarmMusic(MainWindowModel& m, Services& s);
 // The file dialog closed: a chosen file starts to open (not to play), and ">" is enabled
 // once it has opened; a cancelled dialog changes nothing.
-void OpenDialog1Closed(MainWindowModel& m, Services& s, const std::optional<std::string>& path);
+void MusicDialogClosed(MainWindowModel& m, Services& s, const std::optional<std::string>& path);
 // The player has opened the chosen music: ">" can start a countdown, and an alarm that
 // came while the music was being opened plays now.
-void MediaPlayer1Opened(MainWindowModel& m, Services& s);
+void MusicOpened(MainWindowModel& m, Services& s);
 // The player could not open the chosen music: its message is raised; ">" stays as it was.
-void MediaPlayer1OpenFailed(MainWindowModel& m, const std::string& message);
+void MusicOpenFailed(MainWindowModel& m, const std::string& message);
 // The alarm music could not be played at the countdown's zero (its file deleted, moved or
 // changed since it was chosen): the player's message is raised. The countdown has ended as
 // it would have.
-void MediaPlayer1PlayFailed(MainWindowModel& m, const std::string& message);
+void MusicPlayFailed(MainWindowModel& m, const std::string& message);
 // ">" pressed: the count is taken from the boxes and counting starts (or goes on in its
 // rhythm, restarted from the boxes). The count's zero is fixed on the elapsed clock.
-void SpeedButton2Click(MainWindowModel& m, Services& s);
+void StartCountdown(MainWindowModel& m, Services& s);
 // The countdown tick: the date redrawn, the whole seconds left to the zero shown (with the
 // tick sound), and once the zero has come, the alarm music (as soon as it has opened, when
 // it is still being opened). A tick that comes late shows what is left at once; one that
 // comes early changes nothing.
-void Timer2Timer(MainWindowModel& m, Services& s);
+void CountdownTick(MainWindowModel& m, Services& s);
 // "--" pressed: the alarm music stops and rewinds, or does not start when it is still
 // being opened.
-void SpeedButton3Click(MainWindowModel& m, Services& s);
+void StopAlarm(MainWindowModel& m, Services& s);
 
 // When, on the elapsed clock, the running countdown's next tick is due, `nowMs` being now:
 // the moment its count next changes, or, for a count below 0, the next second in its rhythm.

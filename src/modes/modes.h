@@ -5,19 +5,19 @@
 #include "model/services.h"
 
 // "Таймер" chosen (its tick already flipped): enter countdown mode, or return to the clock.
-void N1Click(MainWindowModel& m, Services& s);
+void ToggleCountdownMode(MainWindowModel& m, Services& s);
 
 // "Секундомер" chosen (its tick already flipped): enter stopwatch mode, or return to the clock.
-void N2Click(MainWindowModel& m, Services& s);
+void ToggleStopwatchMode(MainWindowModel& m, Services& s);
 
 // "Убрать кнопки" chosen (its tick already flipped): hide the whole strip, or show the
 // controls of the current mode again.
-void N6Click(MainWindowModel& m, Services& s);
+void ApplyStripHidden(MainWindowModel& m, Services& s);
 
 // "Звук" chosen (its tick already flipped): the ticks play the tick sound while it is
 // ticked, and the sound is made ready the first time.
-void N5Click(MainWindowModel& m, Services& s);
+void ToggleTickSound(MainWindowModel& m, Services& s);
 
 // "Поверх всех окон" chosen (its tick already flipped): the window stays above all
 // others while the item is ticked.
-void N12Click(MainWindowModel& m);
+void ApplyStayOnTop(MainWindowModel& m);

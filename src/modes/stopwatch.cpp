@@ -12,7 +12,7 @@ namespace {
 // Milliseconds the stopwatch has run up to `nowMs`.
 std::int64_t RunMs(const MainWindowModel& m, std::int64_t nowMs) {
   std::int64_t ms = m.stopwatchBankedMs;
-  if (m.Timer1.Enabled()) ms += std::max<std::int64_t>(0, nowMs - m.stopwatchRunSinceMs);
+  if (m.stopwatchTimer.Enabled()) ms += std::max<std::int64_t>(0, nowMs - m.stopwatchRunSinceMs);
   return ms;
 }
 
@@ -23,14 +23,14 @@ std::int32_t WholeSeconds(std::int64_t ms) {
 
 }  // namespace
 
-void Button2Click(MainWindowModel& m, Services& s) {
-  if (!m.Timer1.Enabled()) m.stopwatchRunSinceMs = s.ElapsedMs();
-  m.Timer1.SetEnabled(true);
-  m.Button2.Enabled = false;
+void StartStopwatch(MainWindowModel& m, Services& s) {
+  if (!m.stopwatchTimer.Enabled()) m.stopwatchRunSinceMs = s.ElapsedMs();
+  m.stopwatchTimer.SetEnabled(true);
+  m.stopwatchStartButton.Enabled = false;
 }
 
-void Button5Click(MainWindowModel& m, Services& s) {
-  if (m.Timer1.Enabled()) {
+void PauseStopwatch(MainWindowModel& m, Services& s) {
+  if (m.stopwatchTimer.Enabled()) {
     m.stopwatchBankedMs = RunMs(m, s.ElapsedMs());
     // A second completed just before the pause, whose tick had not come yet, is shown.
     const std::int32_t count = WholeSeconds(m.stopwatchBankedMs);
@@ -39,23 +39,23 @@ void Button5Click(MainWindowModel& m, Services& s) {
       ShowCount(m, count);
     }
   }
-  m.Timer1.SetEnabled(false);
-  m.Button2.Enabled = true;
+  m.stopwatchTimer.SetEnabled(false);
+  m.stopwatchStartButton.Enabled = true;
 }
 
-void Button6Click(MainWindowModel& m, Services& s) {
+void ResetStopwatch(MainWindowModel& m, Services& s) {
   m.ElapsedSeconds = 0;
   m.stopwatchBankedMs = 0;
   m.stopwatchRunSinceMs = s.ElapsedMs();  // a running stopwatch counts on from here
   ZeroTimeFace(m);
 }
 
-void Timer1Timer(MainWindowModel& m, Services& s) {
+void StopwatchTick(MainWindowModel& m, Services& s) {
   const LocalDateTime today = s.Now();
   const std::int32_t count = WholeSeconds(RunMs(m, s.ElapsedMs()));
   if (count != m.ElapsedSeconds) {  // a tick that finds no new second shows nothing new
     m.ElapsedSeconds = count;
-    if (m.N5) s.StartTickSound();
+    if (m.tickSound) s.StartTickSound();
     ShowCount(m, count);
   }
   ShowDateFace(m, today);

@@ -11,15 +11,15 @@
 // pause keeps the part of a second already run.
 
 // ">" pressed: the stopwatch runs on from the time it has counted.
-void Button2Click(MainWindowModel& m, Services& s);
+void StartStopwatch(MainWindowModel& m, Services& s);
 // "||" pressed: the stopwatch pauses, keeping every millisecond it has run, and ">" can
 // start it again.
-void Button5Click(MainWindowModel& m, Services& s);
+void PauseStopwatch(MainWindowModel& m, Services& s);
 // "-" pressed: the count goes back to 0, running or not.
-void Button6Click(MainWindowModel& m, Services& s);
+void ResetStopwatch(MainWindowModel& m, Services& s);
 // The stopwatch tick: the date read, then, when a whole second more has been run, the tick
 // sound and the new count, then the date redrawn.
-void Timer1Timer(MainWindowModel& m, Services& s);
+void StopwatchTick(MainWindowModel& m, Services& s);
 
 // When, on the elapsed clock, the running stopwatch's next tick is due, `nowMs` being now:
 // the moment its count next changes (at its largest count, which no longer changes, a

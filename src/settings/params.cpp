@@ -31,8 +31,8 @@ std::vector<SettingsKey> MakeKeys() {
   keys.push_back({"cvet", "2", &M::TimeDotsColorIndex});
   keys.push_back({"cvet", "3", &M::DateColorIndex});
   keys.push_back({"cvet", "4", &M::DateDotsColorIndex});
-  keys.push_back({"setting", "bt", &M::N6});
-  keys.push_back({"setting", "fs", &M::N12});
+  keys.push_back({"setting", "bt", &M::stripHidden});
+  keys.push_back({"setting", "fs", &M::stayOnTop});
   return keys;
 }
 

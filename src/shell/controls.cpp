@@ -27,11 +27,15 @@ struct StripHandler {
 
 // The strip's buttons and what a click runs; the edit boxes take text, not clicks.
 constexpr StripHandler kStripHandlers[] = {
-    {&M::Button1, Button1Click},           {&M::Button3, Plain<Button3Click>},
-    {&M::Button4, Plain<Button4Click>},    {&M::Button2, Button2Click},
-    {&M::Button5, Button5Click},           {&M::Button6, Button6Click},
-    {&M::SpeedButton1, SpeedButton1Click}, {&M::SpeedButton2, SpeedButton2Click},
-    {&M::SpeedButton3, SpeedButton3Click},
+    {&M::closeButton, AskToClose},
+    {&M::shrinkButton, Plain<ShrinkDisplay>},
+    {&M::growButton, Plain<GrowDisplay>},
+    {&M::stopwatchStartButton, StartStopwatch},
+    {&M::stopwatchPauseButton, PauseStopwatch},
+    {&M::stopwatchResetButton, ResetStopwatch},
+    {&M::musicButton, ChooseAlarmMusic},
+    {&M::countdownStartButton, StartCountdown},
+    {&M::alarmStopButton, StopAlarm},
 };
 
 Handler ClickOf(const M& m, std::size_t index) {
@@ -45,18 +49,19 @@ Handler ClickOf(const M& m, std::size_t index) {
 }  // namespace
 
 const std::array<MenuItem, 12> kMenuItems = {{
-    {"N1", "Таймер", "", MenuKind::Tick, &M::N1, N1Click},
-    {"N2", "Секундомер", "", MenuKind::Tick, &M::N2, N2Click},
+    {"N1", "Таймер", "", MenuKind::Tick, &M::countdownMode, ToggleCountdownMode},
+    {"N2", "Секундомер", "", MenuKind::Tick, &M::stopwatchMode, ToggleStopwatchMode},
     {"N3", "-", "", MenuKind::Separator, nullptr, nullptr},
     {"N7", "Настройки", "", MenuKind::Submenu, nullptr, nullptr},
-    {"N4", "Настройки цветов", "N7", MenuKind::Tick, &M::N4, Plain<N4Click>},
-    {"N6", "Убрать кнопки", "N7", MenuKind::Tick, &M::N6, N6Click},
-    {"N5", "Звук", "N7", MenuKind::Tick, &M::N5, N5Click},
+    {"N4", "Настройки цветов", "N7", MenuKind::Tick, &M::colourWindowShown,
+     Plain<ToggleColourWindow>},
+    {"N6", "Убрать кнопки", "N7", MenuKind::Tick, &M::stripHidden, ApplyStripHidden},
+    {"N5", "Звук", "N7", MenuKind::Tick, &M::tickSound, ToggleTickSound},
     {"N9", "Масштаб", "N7", MenuKind::Submenu, nullptr, nullptr},
-    {"N10", " +", "N9", MenuKind::Command, nullptr, Plain<N10Click>},
-    {"N11", " -", "N9", MenuKind::Command, nullptr, Plain<N11Click>},
-    {"N12", "Поверх всех окон", "N7", MenuKind::Tick, &M::N12, Plain<N12Click>},
-    {"N8", "Выход", "", MenuKind::Command, nullptr, N8Click},
+    {"N10", " +", "N9", MenuKind::Command, nullptr, Plain<GrowDisplay>},
+    {"N11", " -", "N9", MenuKind::Command, nullptr, Plain<ShrinkDisplay>},
+    {"N12", "Поверх всех окон", "N7", MenuKind::Tick, &M::stayOnTop, Plain<ApplyStayOnTop>},
+    {"N8", "Выход", "", MenuKind::Command, nullptr, AskToClose},
 }};
 
 void ChooseMenuItem(M& m, Services& s, const MenuItem& item) {

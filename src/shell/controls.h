@@ -16,9 +16,9 @@ using Handler = void (*)(MainWindowModel&, Services&);
 
 enum class MenuKind { Command, Tick, Separator, Submenu };
 
-// One item of the popup menu PopupMenu1 (also the tray icon's menu).
+// One item of the popup menu (also the tray icon's menu).
 struct MenuItem {
-  std::string_view name;     // N1 ... N12
+  std::string_view name;     // its object name, "N1" ... "N12"
   std::string_view caption;  // exactly as shown
   std::string_view parent;   // the submenu it stands in; empty for the menu itself
   MenuKind kind;

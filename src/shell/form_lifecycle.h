@@ -10,15 +10,12 @@
 // ticks re-applied, then the colour groups painted. A layout read that would show nothing
 // at all gives way to the default layout for this run (MainWindowModel::stored says so).
 // The taskbar entry is hidden by the window itself each time it is shown.
-void FormCreate(MainWindowModel& m, Services& s);
+void MainWindowCreated(MainWindowModel& m, Services& s);
 
 // The main window closes: the settings are written, then the tray icon stops reacting. A
 // failed write throws before anything else changes, so the window stays open and the next
 // close tries again.
-void FormClose(MainWindowModel& m, Services& s);
+void MainWindowClosing(MainWindowModel& m, Services& s);
 
-// "X" pressed: the main window closes.
-void Button1Click(MainWindowModel& m, Services& s);
-
-// "Выход" chosen: the main window closes.
-void N8Click(MainWindowModel& m, Services& s);
+// "X" pressed or "Выход" chosen: the main window closes.
+void AskToClose(MainWindowModel& m, Services& s);

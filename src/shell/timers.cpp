@@ -19,7 +19,7 @@ TimerPlan::Commands TimerPlan::Follow(const MainWindowModel& m, Services& s) {
   };
 
   // The count ticks: armed for the count's next change, wherever that has moved.
-  const bool counting[] = {m.Timer1.Enabled(), m.Timer2.Enabled()};
+  const bool counting[] = {m.stopwatchTimer.Enabled(), m.countdownTimer.Enabled()};
   for (PlatformTimer t : {kStopwatchTimer, kCountdownTimer}) {
     if (!counting[t]) {
       stop(t);
@@ -32,11 +32,11 @@ TimerPlan::Commands TimerPlan::Follow(const MainWindowModel& m, Services& s) {
 
   // The wall-clock ticks arm themselves after each tick; here they start and stop.
   const auto nextSecondMs = [&] { return nowMs + ClockRhythm::FirstDelay(s); };
-  if (!m.Timer3.Enabled())
+  if (!m.clockTimer.Enabled())
     stop(kClockTimer);
-  else if (!armed_[kClockTimer] || m.Timer3.Starts() != clockStartsSeen_)
+  else if (!armed_[kClockTimer] || m.clockTimer.Starts() != clockStartsSeen_)
     arm(kClockTimer, nextSecondMs());
-  clockStartsSeen_ = m.Timer3.Starts();
+  clockStartsSeen_ = m.clockTimer.Starts();
   if (!DateTickRuns(m))
     stop(kDateTimer);
   else if (!armed_[kDateTimer])

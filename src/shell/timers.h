@@ -11,9 +11,9 @@
 // which keeps the date face current in a counting mode while nothing counts. Each fires
 // once when armed, and is armed again for its next tick.
 enum PlatformTimer : std::size_t {
-  kStopwatchTimer,  // Timer1
-  kCountdownTimer,  // Timer2
-  kClockTimer,      // Timer3
+  kStopwatchTimer,
+  kCountdownTimer,
+  kClockTimer,
   kDateTimer,
   kPlatformTimers
 };
@@ -53,7 +53,7 @@ class TimerPlan {
 
   // Whether the date tick runs: a counting mode in which nothing counts.
   static bool DateTickRuns(const MainWindowModel& m) {
-    return !m.Timer1.Enabled() && !m.Timer2.Enabled() && !m.Timer3.Enabled();
+    return !m.stopwatchTimer.Enabled() && !m.countdownTimer.Enabled() && !m.clockTimer.Enabled();
   }
 
  private:

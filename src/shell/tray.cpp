@@ -5,25 +5,25 @@ namespace {
 
 // Hides the window to the tray; without a tray it stays where the user can reach it.
 void HideToTray(MainWindowModel& m, Services& s) {
-  if (s.TrayAvailable()) m.Form1Visible = false;
+  if (s.TrayAvailable()) m.mainWindowShown = false;
 }
 
 }  // namespace
 
 void ShowMainWindow(MainWindowModel& m) {
-  m.Form1Visible = true;
-  ++m.Form1BroughtToFront;
+  m.mainWindowShown = true;
+  ++m.mainWindowBroughtToFront;
 }
 
-void CoolTrayIcon1Click(MainWindowModel& m, Services& s) {
+void TrayIconClicked(MainWindowModel& m, Services& s) {
   if (!m.TrayIconEnabled) return;
-  if (m.Form1Visible)
+  if (m.mainWindowShown)
     HideToTray(m, s);
   else
     ShowMainWindow(m);
 }
 
-void ApplicationMinimize(MainWindowModel& m, Services& s) {
+void MainWindowMinimized(MainWindowModel& m, Services& s) {
   HideToTray(m, s);
-  if (m.Form1Visible) ShowMainWindow(m);  // no tray: undone at once
+  if (m.mainWindowShown) ShowMainWindow(m);  // no tray: undone at once
 }

@@ -111,8 +111,8 @@ MainWindowModel ModelFor(std::uint32_t h) {
   m.Left = INT32_MAX;
   m.ScaleCounter = static_cast<std::int32_t>(h);
   m.Image(1 + static_cast<int>(h % 188)).Height = -1;
-  m.N6 = (h & 1) != 0;
-  m.N12 = (h & 2) != 0;
+  m.stripHidden = (h & 1) != 0;
+  m.stayOnTop = (h & 2) != 0;
   return m;
 }
 
@@ -132,7 +132,8 @@ void CheckStored(const MainWindowModel& read, const MainWindowModel& written) {
             read.DateColorIndex == written.DateColorIndex &&
             read.DateDotsColorIndex == written.DateDotsColorIndex,
         "the counters read back what was written");
-  Check(read.N6 == written.N6 && read.N12 == written.N12, "the ticks read back");
+  Check(read.stripHidden == written.stripHidden && read.stayOnTop == written.stayOnTop,
+        "the ticks read back");
 }
 
 }  // namespace
@@ -208,8 +209,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     m.Top = INT32_MIN;  // the lowest number goes out and comes back too
     const std::string full = WriteParamsToText(m, text, "\n");
     MainWindowModel read;
-    read.N6 = !m.N6;
-    read.N12 = !m.N12;
+    read.stripHidden = !m.stripHidden;
+    read.stayOnTop = !m.stayOnTop;
     ReadParamsFromText(read, full);
     CheckStored(read, m);
     const IniDocument fullDocument(full);

@@ -271,7 +271,7 @@ class MusicPlayerTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!rig.Player()->source().isEmpty(), kDeadlineMs);
     QTest::qWait(waitMs);
 
-    const qint64 zero = Mark();  // the countdown's end: rewind and play, as Timer2Timer does
+    const qint64 zero = Mark();  // the countdown's end: rewind and play, as CountdownTick does
     rig.services.RewindMusic();
     rig.services.PlayMusic();
     rig.services.Music().SetCountdown(std::nullopt);

@@ -40,7 +40,7 @@ TEST(ClockTick, DigitsOfOneReading) {
     MainWindowModel m = DefaultMainWindow();
     FakeServices s;
     s.now = c.at;
-    Timer3Timer(m, s, s.now);
+    ClockTick(m, s, s.now);
     EXPECT_EQ(TimeFace(m), c.time);
     EXPECT_EQ(DateFace(m), c.date);
   }
@@ -55,12 +55,12 @@ TEST(ClockTick, FacesShowEightsUntilTheFirstTick) {
 TEST(ClockTick, SoundStartsBeforeTheDigitsChangeOnlyWithSoundTicked) {
   for (bool sound : {false, true}) {
     MainWindowModel m = DefaultMainWindow();
-    m.N5 = sound;
+    m.tickSound = sound;
     FakeServices s;
     s.now = {2024, 8, 7, 11, 11, 11};
     std::string faceWhenSounded;
     s.onTickSound = [&] { faceWhenSounded = TimeFace(m); };
-    Timer3Timer(m, s, s.now);
+    ClockTick(m, s, s.now);
     EXPECT_EQ(s.TickSounds(), sound ? 1 : 0);
     if (sound) {
       EXPECT_EQ(faceWhenSounded, "88 88 88");  // the old digits were still up
@@ -73,10 +73,10 @@ TEST(ClockTick, SoundStartsBeforeTheDigitsChangeOnlyWithSoundTicked) {
 // changes nothing else of the window, not even a separator.
 TEST(ClockTick, OnlyTheVisibilityOfDigitCellsChanges) {
   MainWindowModel m = DefaultMainWindow();
-  m.N5 = true;
-  m.N6 = true;  // a window in some state of its own
-  m.Edit1.Text = "12";
-  m.Form2.Visible = true;
+  m.tickSound = true;
+  m.stripHidden = true;  // a window in some state of its own
+  m.hoursBox.Text = "12";
+  m.colourWindow.Visible = true;
   m.ScaleCounter = 19;
   for (int n : {27, 28, 55, 56, 109, 136}) m.Image(n).Visible = false;  // mark them
   const MainWindowModel before = m;
@@ -107,7 +107,7 @@ TEST(ClockTick, NextTickFallsJustAfterTheNextSecond) {
   }
 }
 
-// Timer3 firing at the moments a precise timer might: early, late, twice in one second,
+// The clock timer firing at the moments a precise timer might: early, late, twice in one second,
 // across midnight. Each firing reads the clock once; each second is shown once.
 TEST(ClockRhythm, ShowsEachSecondOnceAndAimsJustPastTheNext) {
   struct Firing {
@@ -125,7 +125,7 @@ TEST(ClockRhythm, ShowsEachSecondOnceAndAimsJustPastTheNext) {
       {{2024, 8, 8, 0, 0, 1, 5}, true, 1000},  // the clock set back: that second is new again
   };
   MainWindowModel m = DefaultMainWindow();
-  m.N5 = true;  // each drawing of the faces sounds a tick
+  m.tickSound = true;  // each drawing of the faces sounds a tick
   FakeServices s;
   ClockRhythm rhythm;
   for (const Firing& f : firings) {

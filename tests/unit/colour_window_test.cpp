@@ -38,7 +38,7 @@ const Column kColumns[4] = {{ColourGroup::TimeDigits, &MainWindowModel::TimeColo
 MainWindowModel StartedWith(int swatch) {
   MainWindowModel m = DefaultMainWindow();
   FakeServices s;
-  FormCreate(m, s);
+  MainWindowCreated(m, s);
   for (const Column& c : kColumns) m.*c.index = swatch;
   StartupColourStep(m);
   for (int n = 3; n <= 188; n += 3) m.Image(n).Visible = false;
@@ -64,7 +64,7 @@ TEST(ColourSwatchClick, EachSwatchSetsItsColumnsIndexAndPaintsOnlyThatGroup) {
     SCOPED_TRACE(std::string(s.name));
     const Column& column = kColumns[s.column - 1];
     MainWindowModel m = StartedWith(s.row % 12 + 1);  // every group shows another swatch
-    m.N4 = true;                                      // the window is open
+    m.colourWindowShown = true;                       // the window is open
     MainWindowModel expected = m;
     expected.*column.index = s.row;
     for (int n : CellsOf(column.group)) expected.Image(n).picture = Picture{s.row};
@@ -96,39 +96,40 @@ TEST(ColourWindow, ShownBesideTheMainWindowAndFollowingItsDrags) {
   MainWindowModel m = DefaultMainWindow();
   m.Left = 100;
   m.Top = 50;
-  FlipMenuTick(m, &MainWindowModel::N4);
-  N4Click(m);
-  EXPECT_EQ(m.Form2, (ColourWindowState{-80, 50, true}));
+  FlipMenuTick(m, &MainWindowModel::colourWindowShown);
+  ToggleColourWindow(m);
+  EXPECT_EQ(m.colourWindow, (ColourWindowState{-80, 50, true}));
 
   m.Left = 400;  // the main window dragged
   m.Top = 20;
-  Form1Dragged(m);
-  EXPECT_EQ(m.Form2, (ColourWindowState{220, 20, true}));
+  MainWindowDragged(m);
+  EXPECT_EQ(m.colourWindow, (ColourWindowState{220, 20, true}));
 
-  m.Form2.Left = 10;  // the colour window dragged
-  m.Form2.Top = 300;
-  Form2Dragged(m);
+  m.colourWindow.Left = 10;  // the colour window dragged
+  m.colourWindow.Top = 300;
+  ColourWindowDragged(m);
   EXPECT_EQ(std::make_pair(m.Left, m.Top), std::make_pair(190, 300));
 
-  FlipMenuTick(m, &MainWindowModel::N4);
-  N4Click(m);
-  EXPECT_FALSE(m.Form2.Visible);
-  EXPECT_FALSE(m.N4);
+  FlipMenuTick(m, &MainWindowModel::colourWindowShown);
+  ToggleColourWindow(m);
+  EXPECT_FALSE(m.colourWindow.Visible);
+  EXPECT_FALSE(m.colourWindowShown);
 
-  FlipMenuTick(m, &MainWindowModel::N4);  // shown again at the main window's place now
-  N4Click(m);
-  EXPECT_EQ(m.Form2, (ColourWindowState{10, 300, true}));
-  ColourFormClose(m);  // "Х"
-  EXPECT_FALSE(m.N4);
-  EXPECT_FALSE(m.Form2.Visible);
+  FlipMenuTick(m,
+               &MainWindowModel::colourWindowShown);  // shown again at the main window's place now
+  ToggleColourWindow(m);
+  EXPECT_EQ(m.colourWindow, (ColourWindowState{10, 300, true}));
+  ColourWindowClosed(m);  // "Х"
+  EXPECT_FALSE(m.colourWindowShown);
+  EXPECT_FALSE(m.colourWindow.Visible);
 
   m.Left = 500;  // a hidden colour window follows too
-  Form1Dragged(m);
-  EXPECT_EQ(m.Form2, (ColourWindowState{320, 300, false}));
+  MainWindowDragged(m);
+  EXPECT_EQ(m.colourWindow, (ColourWindowState{320, 300, false}));
 
   m.Left = INT32_MIN + 5;  // a place from a hand-edited file: no overflow
-  Form1Dragged(m);
-  EXPECT_EQ(m.Form2.Left, INT32_MIN);
+  MainWindowDragged(m);
+  EXPECT_EQ(m.colourWindow.Left, INT32_MIN);
 }
 
 }  // namespace

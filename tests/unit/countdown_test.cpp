@@ -39,15 +39,15 @@ TEST(Countdown, ReadsWholeNumbers) {
 
 // The music note pressed and the dialog answered: a path chosen, or nothing (cancelled).
 void ChooseMusic(MainWindowModel& m, FakeServices& s, const std::optional<std::string>& answer) {
-  SpeedButton1Click(m, s);
-  OpenDialog1Closed(m, s, answer);
+  ChooseAlarmMusic(m, s);
+  MusicDialogClosed(m, s, answer);
 }
 
 class CountdownTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m.N1 = true;
-    N1Click(m, s);
+    m.countdownMode = true;
+    ToggleCountdownMode(m, s);
     ChooseMusic(m, s, "/music/alarm.wav");
     Opened();
     s.calls.clear();
@@ -61,22 +61,23 @@ class CountdownTest : public ::testing::Test {
   // The player reports that the file being opened has opened.
   void Opened() {
     s.FinishOpening();
-    MediaPlayer1Opened(m, s);
+    MusicOpened(m, s);
   }
   void Start(const char* h, const char* mi, const char* se) {
-    m.Edit1.Text = h;
-    m.Edit2.Text = mi;
-    m.Edit3.Text = se;
-    SpeedButton2Click(m, s);
+    m.hoursBox.Text = h;
+    m.minutesBox.Text = mi;
+    m.secondsBox.Text = se;
+    StartCountdown(m, s);
   }
-  // Timer2 fires when it is due, as the timer plan arms it: when the count next changes.
+  // The countdown timer fires when it is due, as the timer plan arms it: when the count next
+  // changes.
   void Tick(int times = 1) {
     for (int i = 0; i < times; ++i) {
       s.elapsedMs = std::max(s.elapsedMs, CountdownNextTickMs(m, s.elapsedMs));
-      Timer2Timer(m, s);
+      CountdownTick(m, s);
     }
   }
-  bool Ended() const { return !m.Timer2.Enabled() && m.RemainingSeconds == 0; }
+  bool Ended() const { return !m.countdownTimer.Enabled() && m.RemainingSeconds == 0; }
 
   MainWindowModel m = DefaultMainWindow();
   FakeServices s;
@@ -85,20 +86,20 @@ class CountdownTest : public ::testing::Test {
 TEST_F(CountdownTest, ChoosingMusicOpensWithoutPlaying) {
   MainWindowModel fresh = DefaultMainWindow();
   FakeServices f;
-  fresh.N1 = true;
-  N1Click(fresh, f);
-  EXPECT_FALSE(fresh.SpeedButton2.Enabled);
+  fresh.countdownMode = true;
+  ToggleCountdownMode(fresh, f);
+  EXPECT_FALSE(fresh.countdownStartButton.Enabled);
   ChooseMusic(fresh, f, std::nullopt);  // cancelled: nothing changes
-  EXPECT_FALSE(fresh.SpeedButton2.Enabled);
+  EXPECT_FALSE(fresh.countdownStartButton.Enabled);
   EXPECT_EQ(f.calls, std::vector<std::string>{"dialog"});
-  SpeedButton1Click(fresh, f);
+  ChooseAlarmMusic(fresh, f);
   EXPECT_EQ(f.calls, (std::vector<std::string>{"dialog", "dialog"}));  // nothing opened yet
-  OpenDialog1Closed(fresh, f, "/music/a b.mp3");
-  EXPECT_FALSE(fresh.SpeedButton2.Enabled);  // not before the file has opened
+  MusicDialogClosed(fresh, f, "/music/a b.mp3");
+  EXPECT_FALSE(fresh.countdownStartButton.Enabled);  // not before the file has opened
   EXPECT_EQ(f.dialogFilter, kMusicFileFilter);
   f.FinishOpening();
-  MediaPlayer1Opened(fresh, f);
-  EXPECT_TRUE(fresh.SpeedButton2.Enabled);
+  MusicOpened(fresh, f);
+  EXPECT_TRUE(fresh.countdownStartButton.Enabled);
   EXPECT_EQ(f.calls,
             (std::vector<std::string>{"dialog", "dialog", "filename /music/a b.mp3", "open"}));
 }
@@ -151,8 +152,8 @@ TEST_F(CountdownTest, MusicBeingOpenedMeetsChoicesAndTheAlarmInAnyOrder) {
         if (step == "first") {  // a window that has never had music
           m = DefaultMainWindow();
           s = FakeServices{};
-          m.N1 = true;
-          N1Click(m, s);
+          m.countdownMode = true;
+          ToggleCountdownMode(m, s);
         } else if (step.rfind("choose ", 0) == 0) {
           s.openError.reset();
           if (step == "choose missing") s.openError = "Файл «missing» не найден";
@@ -163,24 +164,24 @@ TEST_F(CountdownTest, MusicBeingOpenedMeetsChoicesAndTheAlarmInAnyOrder) {
           ASSERT_FALSE(s.musicOpening);
         } else if (step == "failed") {
           s.musicOpening = false;
-          MediaPlayer1OpenFailed(m, "Неверный формат");
+          MusicOpenFailed(m, "Неверный формат");
         } else if (step == "end") {
           Start("0", "0", "1");
           Tick();
           ASSERT_TRUE(Ended());
-          EXPECT_TRUE(m.SpeedButton3.Visible);
+          EXPECT_TRUE(m.alarmStopButton.Visible);
         } else if (step == "stop") {
-          SpeedButton3Click(m, s);
+          StopAlarm(m, s);
         } else if (step == "clock") {
-          m.N1 = false;
-          N1Click(m, s);
+          m.countdownMode = false;
+          ToggleCountdownMode(m, s);
         }
       } catch (const std::runtime_error&) {
         ++messages;
       }
     }
     EXPECT_EQ(s.Count("play"), c.plays);
-    EXPECT_EQ(m.SpeedButton2.Enabled, c.startEnabled);
+    EXPECT_EQ(m.countdownStartButton.Enabled, c.startEnabled);
     EXPECT_EQ(s.musicFileName, c.fileName);
     EXPECT_EQ(messages, c.messages);
     EXPECT_FALSE(m.AlarmWaitsForMusic);
@@ -209,10 +210,10 @@ TEST_F(CountdownTest, FirstTickAndEndFollowFromTheBoxes) {
     Fresh();
     const std::int64_t started = s.elapsedMs;
     Start(c.boxes[0], c.boxes[1], c.boxes[2]);
-    EXPECT_EQ(m.Edit1.Text + "|" + m.Edit2.Text + "|" + m.Edit3.Text,
+    EXPECT_EQ(m.hoursBox.Text + "|" + m.minutesBox.Text + "|" + m.secondsBox.Text,
               std::string(c.written[0]) + "|" + c.written[1] + "|" + c.written[2]);
     EXPECT_EQ(m.RemainingSeconds, c.total);
-    EXPECT_TRUE(m.Timer2.Enabled());
+    EXPECT_TRUE(m.countdownTimer.Enabled());
     EXPECT_EQ(TimeFace(m), "00 00 00");  // unchanged until the first tick
     Tick();
     EXPECT_EQ(TimeFace(m), c.firstTick);
@@ -227,10 +228,10 @@ TEST_F(CountdownTest, FirstTickAndEndFollowFromTheBoxes) {
     EXPECT_TRUE(Ended());
     EXPECT_EQ(s.elapsedMs - started, ticksToEnd * 1000);  // T seconds after ">", 0 after 1
     EXPECT_EQ(TimeFace(m), "00 00 00");
-    EXPECT_EQ(m.Label1 + m.Label2 + m.Label3, "000");
+    EXPECT_EQ(m.countHours + m.countMinutes + m.countSeconds, "000");
     EXPECT_EQ(s.calls.back(), "play");
     EXPECT_EQ(s.calls[s.calls.size() - 2], "rewind");
-    EXPECT_TRUE(m.SpeedButton3.Visible);
+    EXPECT_TRUE(m.alarmStopButton.Visible);
   }
 }
 
@@ -248,10 +249,10 @@ TEST_F(CountdownTest, RestartDuringACountKeepsTheRhythm) {
   Start("0", "0", "10");
   Tick(3);
   s.Pass(300);
-  const auto starts = m.Timer2.Starts();
+  const auto starts = m.countdownTimer.Starts();
   const std::int64_t nextTick = CountdownNextTickMs(m, s.elapsedMs);
   Start("0", "0", "5");
-  EXPECT_EQ(m.Timer2.Starts(), starts);
+  EXPECT_EQ(m.countdownTimer.Starts(), starts);
   EXPECT_EQ(m.RemainingSeconds, 5);
   EXPECT_EQ(CountdownNextTickMs(m, s.elapsedMs), nextTick);  // when it would have come
   Tick();
@@ -290,21 +291,21 @@ TEST_F(CountdownTest, ALateTickShowsWhatIsLeftAndTheZeroDoesNotMove) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Fresh();
-    m.N5 = true;
+    m.tickSound = true;
     const std::int64_t started = s.elapsedMs;
     Start(c.boxes[0], c.boxes[1], c.boxes[2]);
     const std::int64_t total = m.RemainingSeconds;
     Tick(c.onTime);
     s.elapsedMs = CountdownNextTickMs(m, s.elapsedMs) + c.lateMs;
     const int soundsBefore = s.TickSounds();
-    Timer2Timer(m, s);
+    CountdownTick(m, s);
     EXPECT_EQ(TimeFace(m), c.face);
     EXPECT_EQ(s.TickSounds() - soundsBefore, c.sounds);
     if (std::string(c.face) == "00 00 00") {
       // The zero passed while the clock did not run: the alarm rings at once, once.
       EXPECT_TRUE(Ended());
       EXPECT_EQ(s.Count("play"), 1);
-      EXPECT_TRUE(m.SpeedButton3.Visible);
+      EXPECT_TRUE(m.alarmStopButton.Visible);
       continue;
     }
     EXPECT_GT(CountdownNextTickMs(m, s.elapsedMs), s.elapsedMs);
@@ -320,14 +321,14 @@ TEST_F(CountdownTest, AnEarlyTickChangesNothing) {
   for (const char* seconds : {"3", "0"}) {
     SCOPED_TRACE(seconds);
     Fresh();
-    m.N5 = true;
+    m.tickSound = true;
     Start("0", "0", seconds);
     ShowCount(m, 754);  // what the face showed before
     const std::int64_t due = CountdownNextTickMs(m, s.elapsedMs);
     s.elapsedMs = due - 1;
-    Timer2Timer(m, s);
+    CountdownTick(m, s);
     EXPECT_EQ(TimeFace(m), "00 12 34");
-    EXPECT_TRUE(m.Timer2.Enabled());
+    EXPECT_TRUE(m.countdownTimer.Enabled());
     EXPECT_EQ(s.calls, std::vector<std::string>{});
     EXPECT_EQ(CountdownNextTickMs(m, s.elapsedMs), due);
     Tick();
@@ -336,7 +337,7 @@ TEST_F(CountdownTest, AnEarlyTickChangesNothing) {
 }
 
 TEST_F(CountdownTest, EveryTickButTheLastSounds) {
-  m.N5 = true;
+  m.tickSound = true;
   Start("0", "0", "3");
   Tick(3);
   EXPECT_EQ(s.calls, (std::vector<std::string>{"tick", "tick", "rewind", "play"}));
@@ -363,13 +364,13 @@ TEST_F(CountdownTest, BadBoxEndsTheStartAndLosesNothing) {
     Fresh();
     Start("0", "0", "20");
     Tick(2);
-    const auto starts = m.Timer2.Starts();
+    const auto starts = m.countdownTimer.Starts();
     EXPECT_THROW(Start(c.boxes[0], c.boxes[1], c.boxes[2]), std::runtime_error);
     EXPECT_EQ(m.RemainingSeconds, 18);  // the running count goes on
     EXPECT_EQ(CountdownNextTickMs(m, s.elapsedMs), s.elapsedMs + 1000);
-    EXPECT_TRUE(m.Timer2.Enabled());
-    EXPECT_EQ(m.Timer2.Starts(), starts);
-    EXPECT_EQ(m.Edit1.Text + "|" + m.Edit2.Text + "|" + m.Edit3.Text,
+    EXPECT_TRUE(m.countdownTimer.Enabled());
+    EXPECT_EQ(m.countdownTimer.Starts(), starts);
+    EXPECT_EQ(m.hoursBox.Text + "|" + m.minutesBox.Text + "|" + m.secondsBox.Text,
               std::string(c.after[0]) + "|" + c.after[1] + "|" + c.after[2]);
   }
 }
@@ -383,40 +384,40 @@ TEST_F(CountdownTest, FailingOpenAfterAGoodOneLeavesNoFileAndQuietEnds) {
     EXPECT_STREQ(e.what(), "Неверный формат");
   }
   EXPECT_FALSE(s.musicOpen);
-  EXPECT_TRUE(m.SpeedButton2.Enabled);  // still enabled from the earlier success
+  EXPECT_TRUE(m.countdownStartButton.Enabled);  // still enabled from the earlier success
   Start("0", "0", "1");
   EXPECT_NO_THROW(Tick());  // rewinding and playing nothing raise nothing
   EXPECT_TRUE(Ended());
-  EXPECT_NO_THROW(SpeedButton3Click(m, s));
+  EXPECT_NO_THROW(StopAlarm(m, s));
 }
 
 TEST_F(CountdownTest, StopButtonRewindsAndHides) {
   Start("0", "0", "1");
   Tick();
-  EXPECT_TRUE(m.SpeedButton3.Visible);
+  EXPECT_TRUE(m.alarmStopButton.Visible);
   EXPECT_GT(s.musicPosition, 0);
-  SpeedButton3Click(m, s);
-  EXPECT_FALSE(m.SpeedButton3.Visible);
+  StopAlarm(m, s);
+  EXPECT_FALSE(m.alarmStopButton.Visible);
   EXPECT_EQ(s.musicPosition, 0);
   // Hiding and showing the strip now leaves "--" hidden: the music was rewound.
   for (int i = 0; i < 2; ++i) {
-    m.N6 = !m.N6;
-    N6Click(m, s);
+    m.stripHidden = !m.stripHidden;
+    ApplyStripHidden(m, s);
   }
-  EXPECT_FALSE(m.SpeedButton3.Visible);
+  EXPECT_FALSE(m.alarmStopButton.Visible);
 }
 
 TEST_F(CountdownTest, EndWithTheStripHiddenKeepsStopHiddenUntilShown) {
-  m.N6 = true;
-  N6Click(m, s);
+  m.stripHidden = true;
+  ApplyStripHidden(m, s);
   Start("0", "0", "2");
   Tick(2);
   EXPECT_TRUE(Ended());
   EXPECT_EQ(s.Count("play"), 1);
-  EXPECT_FALSE(m.SpeedButton3.Visible);
-  m.N6 = false;
-  N6Click(m, s);
-  EXPECT_TRUE(m.SpeedButton3.Visible);
+  EXPECT_FALSE(m.alarmStopButton.Visible);
+  m.stripHidden = false;
+  ApplyStripHidden(m, s);
+  EXPECT_TRUE(m.alarmStopButton.Visible);
 }
 
 TEST_F(CountdownTest, NewCountWhileTheAlarmPlaysRestartsItAtTheNextEnd) {
@@ -430,7 +431,7 @@ TEST_F(CountdownTest, NewCountWhileTheAlarmPlaysRestartsItAtTheNextEnd) {
 }
 
 TEST_F(CountdownTest, NegativeTotalNeverEnds) {
-  m.N5 = true;
+  m.tickSound = true;
   const std::int64_t started = s.elapsedMs;
   Start("0", "0", "-5");
   EXPECT_EQ(m.RemainingSeconds, -5);
@@ -439,10 +440,10 @@ TEST_F(CountdownTest, NegativeTotalNeverEnds) {
   s.Pass(3'600'500);                         // a suspend of an hour
   Tick();
   EXPECT_EQ(CountdownNextTickMs(m, s.elapsedMs) - started, 3'612'000);
-  EXPECT_TRUE(m.Timer2.Enabled());
+  EXPECT_TRUE(m.countdownTimer.Enabled());
   EXPECT_EQ(m.RemainingSeconds, -5);
   EXPECT_EQ(s.calls.size(), 0u);  // no tick sound, no alarm
-  EXPECT_EQ(m.Label1 + m.Label2 + m.Label3, "");
+  EXPECT_EQ(m.countHours + m.countMinutes + m.countSeconds, "");
   EXPECT_EQ(TimeFace(m), "00 00 00");
 }
 

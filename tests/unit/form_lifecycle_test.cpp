@@ -10,13 +10,13 @@
 
 namespace {
 
-TEST(FormCreate, FirstStartHasTheDefaults) {
+TEST(MainWindowCreated, FirstStartHasTheDefaults) {
   MainWindowModel m = DefaultMainWindow();
   m.TimeColorIndex = m.TimeDotsColorIndex = m.DateColorIndex = m.DateDotsColorIndex = 7;
   m.ScaleCounter = 5;
   m.ElapsedSeconds = 99;
   FakeServices s;
-  FormCreate(m, s);
+  MainWindowCreated(m, s);
   EXPECT_EQ(m.TimeColorIndex, 1);
   EXPECT_EQ(m.TimeDotsColorIndex, 2);
   EXPECT_EQ(m.DateColorIndex, 3);
@@ -24,17 +24,17 @@ TEST(FormCreate, FirstStartHasTheDefaults) {
   EXPECT_EQ(m.ScaleCounter, 22);
   EXPECT_EQ(m.ElapsedSeconds, 0);
   EXPECT_EQ(m.formStyle, FormStyle::Normal);
-  EXPECT_FALSE(m.N5);
-  EXPECT_TRUE(m.Timer3.Enabled());
-  EXPECT_FALSE(m.Timer1.Enabled());
-  EXPECT_FALSE(m.Timer2.Enabled());
-  EXPECT_TRUE(m.Button1.Visible && m.Button3.Visible && m.Button4.Visible);
-  EXPECT_FALSE(m.Button2.Visible || m.Edit1.Visible || m.SpeedButton1.Visible);
-  EXPECT_FALSE(m.SpeedButton2.Enabled);
+  EXPECT_FALSE(m.tickSound);
+  EXPECT_TRUE(m.clockTimer.Enabled());
+  EXPECT_FALSE(m.stopwatchTimer.Enabled());
+  EXPECT_FALSE(m.countdownTimer.Enabled());
+  EXPECT_TRUE(m.closeButton.Visible && m.shrinkButton.Visible && m.growButton.Visible);
+  EXPECT_FALSE(m.stopwatchStartButton.Visible || m.hoursBox.Visible || m.musicButton.Visible);
+  EXPECT_FALSE(m.countdownStartButton.Enabled);
   EXPECT_EQ(s.calls.size(), 0u);
 }
 
-TEST(FormCreate, PaintsTheColourGroupsFromTheDefaultIndices) {
+TEST(MainWindowCreated, PaintsTheColourGroupsFromTheDefaultIndices) {
   MainWindowModel m = DefaultMainWindow();
   for (int n = 1; n <= 188; ++n) {
     m.Image(n).picture = Picture{12};
@@ -42,7 +42,7 @@ TEST(FormCreate, PaintsTheColourGroupsFromTheDefaultIndices) {
   }
   const MainWindowModel before = m;
   FakeServices s;
-  FormCreate(m, s);
+  MainWindowCreated(m, s);
   const std::pair<ColourGroup, int> groups[] = {{ColourGroup::TimeDigits, 1},
                                                 {ColourGroup::TimeDots, 2},
                                                 {ColourGroup::DateDigits, 3},
@@ -54,27 +54,27 @@ TEST(FormCreate, PaintsTheColourGroupsFromTheDefaultIndices) {
     }
 }
 
-TEST(FormCreate, StoredOnTopTickPutsTheWindowOnTop) {
+TEST(MainWindowCreated, StoredOnTopTickPutsTheWindowOnTop) {
   MainWindowModel m = DefaultMainWindow();
-  m.N12 = true;
+  m.stayOnTop = true;
   FakeServices s;
-  FormCreate(m, s);
+  MainWindowCreated(m, s);
   EXPECT_EQ(m.formStyle, FormStyle::StayOnTop);
 }
 
-TEST(N12Click, EachClickTogglesStayOnTop) {
+TEST(ApplyStayOnTop, EachClickTogglesStayOnTop) {
   MainWindowModel m = DefaultMainWindow();
   for (bool tick : {true, false, true}) {
-    m.N12 = tick;  // the item flips its own tick before the handler runs
-    N12Click(m);
+    m.stayOnTop = tick;  // the item flips its own tick before the handler runs
+    ApplyStayOnTop(m);
     EXPECT_EQ(m.formStyle, tick ? FormStyle::StayOnTop : FormStyle::Normal);
   }
 }
 
-TEST(FormClose, TrayIconStopsReacting) {
+TEST(MainWindowClosing, TrayIconStopsReacting) {
   MainWindowModel m = DefaultMainWindow();
   FakeServices s;
-  FormClose(m, s);
+  MainWindowClosing(m, s);
   EXPECT_FALSE(m.TrayIconEnabled);
 }
 

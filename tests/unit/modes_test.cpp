@@ -20,33 +20,33 @@ namespace {
 // unticks its partner silently), then its handler runs.
 void Choose(MainWindowModel& m, Services& s, const std::string& item) {
   if (item == "N1") {
-    m.N1 = !m.N1;
-    if (m.N1) m.N2 = false;
-    N1Click(m, s);
+    m.countdownMode = !m.countdownMode;
+    if (m.countdownMode) m.stopwatchMode = false;
+    ToggleCountdownMode(m, s);
   } else if (item == "N2") {
-    m.N2 = !m.N2;
-    if (m.N2) m.N1 = false;
-    N2Click(m, s);
+    m.stopwatchMode = !m.stopwatchMode;
+    if (m.stopwatchMode) m.countdownMode = false;
+    ToggleStopwatchMode(m, s);
   } else if (item == "N6") {
-    m.N6 = !m.N6;
-    N6Click(m, s);
+    m.stripHidden = !m.stripHidden;
+    ApplyStripHidden(m, s);
   }
 }
 
 std::set<std::string> VisibleStrip(const MainWindowModel& m) {
   const std::pair<const char*, const StripControl*> controls[] = {
-      {"Button1", &m.Button1},
-      {"Button3", &m.Button3},
-      {"Button4", &m.Button4},
-      {"Button2", &m.Button2},
-      {"Button5", &m.Button5},
-      {"Button6", &m.Button6},
-      {"Edit1", &m.Edit1},
-      {"Edit2", &m.Edit2},
-      {"Edit3", &m.Edit3},
-      {"SpeedButton1", &m.SpeedButton1},
-      {"SpeedButton2", &m.SpeedButton2},
-      {"SpeedButton3", &m.SpeedButton3}};
+      {"Button1", &m.closeButton},
+      {"Button3", &m.shrinkButton},
+      {"Button4", &m.growButton},
+      {"Button2", &m.stopwatchStartButton},
+      {"Button5", &m.stopwatchPauseButton},
+      {"Button6", &m.stopwatchResetButton},
+      {"Edit1", &m.hoursBox},
+      {"Edit2", &m.minutesBox},
+      {"Edit3", &m.secondsBox},
+      {"SpeedButton1", &m.musicButton},
+      {"SpeedButton2", &m.countdownStartButton},
+      {"SpeedButton3", &m.alarmStopButton}};
   std::set<std::string> shown;
   for (const auto& [name, c] : controls)
     if (c->Visible) shown.insert(name);
@@ -61,23 +61,23 @@ const std::set<std::string> kCountdownStrip = {
 
 // A model in each mode, as the user gets there.
 void InClock(MainWindowModel& m, FakeServices& s) {
-  Timer3Timer(m, s, s.now);
+  ClockTick(m, s, s.now);
 }
 void InRunningStopwatch(MainWindowModel& m, FakeServices& s) {
-  Timer3Timer(m, s, s.now);
+  ClockTick(m, s, s.now);
   Choose(m, s, "N2");
-  Button2Click(m, s);
+  StartStopwatch(m, s);
   for (int i = 0; i < 75; ++i) {
     s.Pass(1000);
-    Timer1Timer(m, s);
+    StopwatchTick(m, s);
   }
   s.Pass(500);
 }
 void InCountdown(MainWindowModel& m, FakeServices& s) {
-  Timer3Timer(m, s, s.now);
+  ClockTick(m, s, s.now);
   Choose(m, s, "N1");
   m.RemainingSeconds = 40;
-  m.Timer2.SetEnabled(true);
+  m.countdownTimer.SetEnabled(true);
 }
 
 struct TransitionCase {
@@ -111,19 +111,19 @@ TEST(Modes, TransitionsBetweenTheThreeModes) {
     c.from(m, s);
     const std::string timeBefore = TimeFace(m);
     const std::string dateBefore = DateFace(m);
-    const std::string labels = m.Label1 + ":" + m.Label2 + ":" + m.Label3;
+    const std::string labels = m.countHours + ":" + m.countMinutes + ":" + m.countSeconds;
     Choose(m, s, c.item);
-    EXPECT_EQ(m.N1, c.n1);
-    EXPECT_EQ(m.N2, c.n2);
-    EXPECT_EQ(m.Timer1.Enabled(), c.timer1);
-    EXPECT_EQ(m.Timer2.Enabled(), c.timer2);
-    EXPECT_EQ(m.Timer3.Enabled(), c.timer3);
+    EXPECT_EQ(m.countdownMode, c.n1);
+    EXPECT_EQ(m.stopwatchMode, c.n2);
+    EXPECT_EQ(m.stopwatchTimer.Enabled(), c.timer1);
+    EXPECT_EQ(m.countdownTimer.Enabled(), c.timer2);
+    EXPECT_EQ(m.clockTimer.Enabled(), c.timer3);
     EXPECT_EQ(VisibleStrip(m), c.strip);
     EXPECT_EQ(m.ElapsedSeconds, 0);
     EXPECT_EQ(m.RemainingSeconds, 0);
     EXPECT_EQ(TimeFace(m), c.time ? c.time : timeBefore);
     EXPECT_EQ(DateFace(m), dateBefore);  // only a tick redraws the date
-    EXPECT_EQ(m.Label1 + ":" + m.Label2 + ":" + m.Label3, labels);
+    EXPECT_EQ(m.countHours + ":" + m.countMinutes + ":" + m.countSeconds, labels);
     EXPECT_EQ(s.Count("rewind"), 0);  // no "--" was up
   }
 }
@@ -146,11 +146,11 @@ TEST(Modes, StartIsEnabledWheneverTheStopwatchIsNotRunning) {
       FakeServices s;
       if (stripHidden) Choose(m, s, "N6");
       InRunningStopwatch(m, s);
-      EXPECT_FALSE(m.Button2.Enabled);
+      EXPECT_FALSE(m.stopwatchStartButton.Enabled);
       for (const std::string& item : path) {
         Choose(m, s, item);
-        EXPECT_FALSE(m.Timer1.Enabled());
-        EXPECT_TRUE(m.Button2.Enabled) << "after " << item;
+        EXPECT_FALSE(m.stopwatchTimer.Enabled());
+        EXPECT_TRUE(m.stopwatchStartButton.Enabled) << "after " << item;
       }
     }
   }
@@ -162,17 +162,17 @@ TEST(Modes, RunningStopwatchStraightToCountdownAndBackStartsFromZero) {
   InRunningStopwatch(m, s);
   EXPECT_EQ(TimeFace(m), "00 01 15");
   s.Pass(200);
-  Button5Click(m, s);  // 75.7 s run
+  PauseStopwatch(m, s);  // 75.7 s run
   Choose(m, s, "N1");
   Choose(m, s, "N2");
   EXPECT_EQ(TimeFace(m), "00 00 00");
   EXPECT_EQ(m.stopwatchBankedMs, 0);  // nothing of the earlier run is kept
-  Button2Click(m, s);
+  StartStopwatch(m, s);
   s.Pass(999);
-  Timer1Timer(m, s);
+  StopwatchTick(m, s);
   EXPECT_EQ(TimeFace(m), "00 00 00");
   s.Pass(1);
-  Timer1Timer(m, s);
+  StopwatchTick(m, s);
   EXPECT_EQ(TimeFace(m), "00 00 01");
 }
 
@@ -198,10 +198,10 @@ TEST(Modes, HidingTheStripKeepsCountingAndFlags) {
   FakeServices s;
   InRunningStopwatch(m, s);
   Choose(m, s, "N6");
-  EXPECT_TRUE(m.Timer1.Enabled());
-  EXPECT_FALSE(m.Button2.Enabled);
+  EXPECT_TRUE(m.stopwatchTimer.Enabled());
+  EXPECT_FALSE(m.stopwatchStartButton.Enabled);
   s.Pass(500);
-  Timer1Timer(m, s);
+  StopwatchTick(m, s);
   EXPECT_EQ(TimeFace(m), "00 01 16");
 }
 
@@ -209,20 +209,20 @@ TEST(Modes, EditBoxesKeepTheirTextAcrossSwitches) {
   MainWindowModel m = DefaultMainWindow();
   FakeServices s;
   Choose(m, s, "N1");
-  m.Edit1.Text = "1";
-  m.Edit2.Text = "22";
-  m.Edit3.Text = "x";
+  m.hoursBox.Text = "1";
+  m.minutesBox.Text = "22";
+  m.secondsBox.Text = "x";
   Choose(m, s, "N2");
   Choose(m, s, "N1");
-  EXPECT_EQ(m.Edit1.Text + m.Edit2.Text + m.Edit3.Text, "122x");
+  EXPECT_EQ(m.hoursBox.Text + m.minutesBox.Text + m.secondsBox.Text, "122x");
 }
 
-// An ended countdown whose music has played: "0" texts, no count, Timer2 off.
+// An ended countdown whose music has played: "0" texts, no count, the countdown timer off.
 void EndedCountdown(MainWindowModel& m, FakeServices& s) {
   Choose(m, s, "N1");
   s.musicOpen = true;
-  m.Label1 = m.Label2 = m.Label3 = "0";
-  m.SpeedButton3.Visible = true;
+  m.countHours = m.countMinutes = m.countSeconds = "0";
+  m.alarmStopButton.Visible = true;
   s.musicPosition = 5000;
 }
 
@@ -239,13 +239,13 @@ TEST(Modes, StopButtonComesBackWithTheStripOnlyWhileMusicHasPlayed) {
       {"music rewound", [](MainWindowModel&, FakeServices& s) { s.musicPosition = 0; }, false},
       {"no file open", [](MainWindowModel&, FakeServices& s) { s.musicOpen = false; }, false},
       {"count left", [](MainWindowModel& m, FakeServices&) { m.RemainingSeconds = 3; }, false},
-      {"still counting", [](MainWindowModel& m, FakeServices&) { m.Timer2.SetEnabled(true); },
-       false},
-      {"texts of a count", [](MainWindowModel& m, FakeServices&) { m.Label3 = "00"; }, false},
+      {"still counting",
+       [](MainWindowModel& m, FakeServices&) { m.countdownTimer.SetEnabled(true); }, false},
+      {"texts of a count", [](MainWindowModel& m, FakeServices&) { m.countSeconds = "00"; }, false},
       {"stopwatch mode",
        [](MainWindowModel& m, FakeServices&) {
-         m.N1 = false;
-         m.N2 = true;
+         m.countdownMode = false;
+         m.stopwatchMode = true;
        },
        false},
   };
@@ -255,11 +255,11 @@ TEST(Modes, StopButtonComesBackWithTheStripOnlyWhileMusicHasPlayed) {
     FakeServices s;
     EndedCountdown(m, s);
     Choose(m, s, "N6");
-    EXPECT_FALSE(m.SpeedButton3.Visible);
+    EXPECT_FALSE(m.alarmStopButton.Visible);
     EXPECT_EQ(s.Count("rewind"), 0);  // hiding the strip does not stop the music
     c.change(m, s);
     Choose(m, s, "N6");
-    EXPECT_EQ(m.SpeedButton3.Visible, c.stopShown);
+    EXPECT_EQ(m.alarmStopButton.Visible, c.stopShown);
   }
 }
 
@@ -269,10 +269,10 @@ TEST(Modes, SwitchingStopsTheAlarmOnlyWhileStopIsShown) {
       MainWindowModel m = DefaultMainWindow();
       FakeServices s;
       EndedCountdown(m, s);
-      m.SpeedButton3.Visible = stopShown;
+      m.alarmStopButton.Visible = stopShown;
       Choose(m, s, item);
       EXPECT_EQ(s.Count("rewind"), stopShown ? 1 : 0) << item;
-      EXPECT_FALSE(m.SpeedButton3.Visible);
+      EXPECT_FALSE(m.alarmStopButton.Visible);
       EXPECT_EQ(s.musicPosition, stopShown ? 0 : 5000);
     }
   }
@@ -287,18 +287,38 @@ TEST(MenuTicks, ClicksFlipTheirItemAndTheModeItemsExcludeEachOther) {
     bool n1, n2, n4, n5, n6, n12;
   };
   const Case cases[] = {
-      {{&M::N1}, true, false, false, false, false, false},
-      {{&M::N1, &M::N2}, false, true, false, false, false, false},
-      {{&M::N2, &M::N1}, true, false, false, false, false, false},
-      {{&M::N2, &M::N2}, false, false, false, false, false, false},
-      {{&M::N1, &M::N5, &M::N1}, false, false, false, true, false, false},
-      {{&M::N4, &M::N6, &M::N12, &M::N2}, false, true, true, false, true, true},
-      {{&M::N4, &M::N4, &M::N6, &M::N12, &M::N12}, false, false, false, false, true, false},
+      {{&M::countdownMode}, true, false, false, false, false, false},
+      {{&M::countdownMode, &M::stopwatchMode}, false, true, false, false, false, false},
+      {{&M::stopwatchMode, &M::countdownMode}, true, false, false, false, false, false},
+      {{&M::stopwatchMode, &M::stopwatchMode}, false, false, false, false, false, false},
+      {{&M::countdownMode, &M::tickSound, &M::countdownMode},
+       false,
+       false,
+       false,
+       true,
+       false,
+       false},
+      {{&M::colourWindowShown, &M::stripHidden, &M::stayOnTop, &M::stopwatchMode},
+       false,
+       true,
+       true,
+       false,
+       true,
+       true},
+      {{&M::colourWindowShown, &M::colourWindowShown, &M::stripHidden, &M::stayOnTop,
+        &M::stayOnTop},
+       false,
+       false,
+       false,
+       false,
+       true,
+       false},
   };
   for (const Case& c : cases) {
     MainWindowModel m = DefaultMainWindow();
     for (bool M::*tick : c.clicks) FlipMenuTick(m, tick);
-    EXPECT_EQ((std::vector<bool>{m.N1, m.N2, m.N4, m.N5, m.N6, m.N12}),
+    EXPECT_EQ((std::vector<bool>{m.countdownMode, m.stopwatchMode, m.colourWindowShown, m.tickSound,
+                                 m.stripHidden, m.stayOnTop}),
               (std::vector<bool>{c.n1, c.n2, c.n4, c.n5, c.n6, c.n12}))
         << "after " << c.clicks.size() << " clicks";
   }

@@ -110,10 +110,10 @@ TEST(PaintGroup, EachMethodPaintsOnlyItsGroupAndKeepsEverythingElse) {
     ColourGroup group;
     std::size_t cells;
   };
-  const Case cases[] = {{colorsettime, ColourGroup::TimeDigits, 78},
-                        {colorsettimet, ColourGroup::TimeDots, 4},
-                        {colorsetdate, ColourGroup::DateDigits, 104},
-                        {colorsetdatet, ColourGroup::DateDots, 2}};
+  const Case cases[] = {{PaintTimeDigits, ColourGroup::TimeDigits, 78},
+                        {PaintTimeDots, ColourGroup::TimeDots, 4},
+                        {PaintDateDigits, ColourGroup::DateDigits, 104},
+                        {PaintDateDots, ColourGroup::DateDots, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.group));
     MainWindowModel m = Scrambled();

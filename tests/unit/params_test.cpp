@@ -52,7 +52,7 @@ constexpr std::string_view kNewFileLineEnd = "\n";
 // A model as the program starts it: designed, then created with the file `s` holds.
 MainWindowModel Started(FakeServices& s) {
   MainWindowModel m = DefaultMainWindow();
-  FormCreate(m, s);
+  MainWindowCreated(m, s);
   return m;
 }
 
@@ -102,7 +102,7 @@ TEST(WriteParams, FirstCloseWritesEveryKeyInOrderWithTheDesignValues) {
   FakeServices s;
   MainWindowModel m = Started(s);
   EXPECT_TRUE(m == ColoursApplied(DefaultMainWindow()));  // no file: nothing changes
-  FormClose(m, s);
+  MainWindowClosing(m, s);
   ASSERT_TRUE(s.settingsText);
   // Every line ends with the system's line end; the rest is read with LF ends.
   const std::string text = Replaced(*s.settingsText, kNewFileLineEnd, "\n");
@@ -152,7 +152,7 @@ TEST(WriteParams, EveryKeyReadsBackIntoItsOwnTarget) {
   written.TimeDotsColorIndex = 9;
   written.DateColorIndex = 10;
   written.DateDotsColorIndex = 11;
-  written.N6 = true;
+  written.stripHidden = true;
   const std::string text = WriteParamsToText(written, "", "\n");
   const std::vector<std::string> lines = Lines(text);
   EXPECT_EQ(lines[1], "Form1Top=-2147483648");
@@ -163,7 +163,7 @@ TEST(WriteParams, EveryKeyReadsBackIntoItsOwnTarget) {
   EXPECT_EQ(lines[LineOfPlace(763)], "fs=0");
 
   MainWindowModel read;  // every cell at 0
-  read.N12 = true;
+  read.stayOnTop = true;
   ReadParamsFromText(read, text);
   for (int n = 1; n <= 204; ++n) {
     SCOPED_TRACE(n);
@@ -181,8 +181,8 @@ TEST(WriteParams, EveryKeyReadsBackIntoItsOwnTarget) {
   EXPECT_EQ(read.TimeDotsColorIndex, 9);
   EXPECT_EQ(read.DateColorIndex, 10);
   EXPECT_EQ(read.DateDotsColorIndex, 11);
-  EXPECT_TRUE(read.N6);
-  EXPECT_FALSE(read.N12);
+  EXPECT_TRUE(read.stripHidden);
+  EXPECT_FALSE(read.stayOnTop);
 }
 
 // The design layout with every face cell one pixel further right and one narrower, written
@@ -223,8 +223,8 @@ TEST(ReadParams, EdgeCasesOfTheFile) {
        }},
       {"bt=2", "[setting]\nbt=2\n",
        [](const MainWindowModel& m) {
-         EXPECT_TRUE(m.N6);
-         EXPECT_FALSE(m.Button1.Visible);  // N6Click ran at start-up
+         EXPECT_TRUE(m.stripHidden);
+         EXPECT_FALSE(m.closeButton.Visible);  // ApplyStripHidden ran at start-up
        },
        [](const std::string& written) {
          EXPECT_EQ(IniDocument(written).Get("setting", "bt"), "1");
@@ -256,7 +256,7 @@ TEST(ReadParams, EdgeCasesOfTheFile) {
     s.settingsText = c.file;
     MainWindowModel m = Started(s);
     c.started(m);
-    FormClose(m, s);
+    MainWindowClosing(m, s);
     c.closed(*s.settingsText);
   }
 }
@@ -270,22 +270,22 @@ TEST(ReadParams, TicksAreNumbersAndSettingOneRunsNoHandler) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     MainWindowModel m = DefaultMainWindow();
-    m.N12 = true;  // the current value stays when the text is no number
+    m.stayOnTop = true;  // the current value stays when the text is no number
     ReadParamsFromText(m, std::string("[setting]\nfs=") + c.value + "\nbt=1\n");
-    EXPECT_EQ(m.N12, c.ticked);
+    EXPECT_EQ(m.stayOnTop, c.ticked);
     EXPECT_EQ(m.formStyle, FormStyle::Normal);
-    EXPECT_TRUE(m.N6);
-    EXPECT_TRUE(m.Button1.Visible);
+    EXPECT_TRUE(m.stripHidden);
+    EXPECT_TRUE(m.closeButton.Visible);
   }
 }
 
-TEST(FormCreate, DefaultsComeBeforeTheFileAndStoredTicksAfterIt) {
+TEST(MainWindowCreated, DefaultsComeBeforeTheFileAndStoredTicksAfterIt) {
   FakeServices s;
   s.settingsText = "[cvet]\n1=5\n[setting]\nfs=1\n";
   MainWindowModel m = DefaultMainWindow();
   m.ScaleCounter = 5;    // left over: the default replaces it
   m.TimeColorIndex = 4;  // the file replaces the default
-  FormCreate(m, s);
+  MainWindowCreated(m, s);
   EXPECT_EQ(m.ScaleCounter, 22);
   EXPECT_EQ(m.TimeColorIndex, 5);
   EXPECT_EQ(m.formStyle, FormStyle::StayOnTop);
@@ -293,13 +293,13 @@ TEST(FormCreate, DefaultsComeBeforeTheFileAndStoredTicksAfterIt) {
   EXPECT_EQ(s.settingsWrites, 0);
 }
 
-TEST(FormClose, AFailedWriteKeepsTheWindowOpenAndTheNextCloseWrites) {
+TEST(MainWindowClosing, AFailedWriteKeepsTheWindowOpenAndTheNextCloseWrites) {
   FakeServices s;
   s.settingsText = "[cvet]\n3=7\n";
   MainWindowModel m = Started(s);
   s.failSettingsWrite = true;
   try {
-    FormClose(m, s);
+    MainWindowClosing(m, s);
     ADD_FAILURE() << "the close went on";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "Unable to write to lumora_v3.ini");
@@ -307,7 +307,7 @@ TEST(FormClose, AFailedWriteKeepsTheWindowOpenAndTheNextCloseWrites) {
   EXPECT_TRUE(m.TrayIconEnabled);
   EXPECT_EQ(s.settingsText, "[cvet]\n3=7\n");
   s.failSettingsWrite = false;
-  FormClose(m, s);
+  MainWindowClosing(m, s);
   EXPECT_FALSE(m.TrayIconEnabled);
   EXPECT_EQ(s.settingsWrites, 1);
   EXPECT_EQ(Lines(*s.settingsText).size(), 768u);
@@ -333,7 +333,7 @@ TEST(WriteParams, AHandEditedFileKeepsEveryOtherByte) {
   EXPECT_EQ(m.Top, 16);
   EXPECT_EQ(m.ClientWidth, 700);
   m.Left = 40;  // the window was dragged
-  FormClose(m, s);
+  MainWindowClosing(m, s);
 
   const std::string fresh = WriteParamsToText(m, "", "\r\n");
   const std::string expected =
@@ -363,9 +363,9 @@ TEST(WriteParams, AHandEditedFileKeepsEveryOtherByte) {
 TEST(Settings, ThreeShrinkStepsSurviveARestart) {
   FakeServices s;
   MainWindowModel first = Started(s);
-  for (int i = 0; i < 3; ++i) Button3Click(first);
+  for (int i = 0; i < 3; ++i) ShrinkDisplay(first);
   ASSERT_EQ(first.ScaleCounter, 19);
-  FormClose(first, s);
+  MainWindowClosing(first, s);
   EXPECT_EQ(IniDocument(*s.settingsText).Get("schet4ik", "X"), "19");
   EXPECT_EQ(IniDocument(*s.settingsText).Get("FORM1", "form1.Width"), "739");
   EXPECT_EQ(IniDocument(*s.settingsText).Get("FORM1", "form1.Height"), "298");
@@ -374,7 +374,7 @@ TEST(Settings, ThreeShrinkStepsSurviveARestart) {
   for (int n = 1; n <= kFaceCells; ++n) EXPECT_EQ(second.Image(n), first.Image(n)) << n;
   EXPECT_EQ(second.ScaleCounter, 19);
   EXPECT_EQ(std::make_pair(second.ClientWidth, second.ClientHeight), std::make_pair(739, 298));
-  Button4Click(second);  // and the steps go on from there
+  GrowDisplay(second);  // and the steps go on from there
   EXPECT_EQ(second.ClientWidth, 763);
 }
 

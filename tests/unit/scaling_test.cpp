@@ -3,16 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <iterator>
 #include <limits>
 #include <map>
 #include <ostream>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "display/layout.h"
+#include "shell/controls.h"
+#include "support/fake_services.h"
 
 namespace {
 
@@ -84,9 +89,9 @@ Box ClosedForm(int cell, int n) {
 // Steps are applied by direction: -1 is a shrink step, +1 a grow step.
 void Step(MainWindowModel& m, int direction) {
   if (direction < 0)
-    Button3Click(m);
+    ShrinkDisplay(m);
   else
-    Button4Click(m);
+    GrowDisplay(m);
 }
 
 // The default layout after `steps` steps (negative: shrink steps).
@@ -103,11 +108,11 @@ const std::vector<MainWindowModel>& Walk() {
     v[22] = DefaultMainWindow();
     for (int n = 21; n >= 0; --n) {
       v[static_cast<std::size_t>(n)] = v[static_cast<std::size_t>(n + 1)];
-      Button3Click(v[static_cast<std::size_t>(n)]);
+      ShrinkDisplay(v[static_cast<std::size_t>(n)]);
     }
     for (int n = 23; n <= 40; ++n) {
       v[static_cast<std::size_t>(n)] = v[static_cast<std::size_t>(n - 1)];
-      Button4Click(v[static_cast<std::size_t>(n)]);
+      GrowDisplay(v[static_cast<std::size_t>(n)]);
     }
     return v;
   }();
@@ -132,28 +137,32 @@ void ExpectSameModel(const MainWindowModel& actual, const MainWindowModel& expec
   EXPECT_EQ(actual.Left, expected.Left);
   EXPECT_EQ(actual.Top, expected.Top);
   EXPECT_TRUE(actual.formStyle == expected.formStyle);
-  const StripControl MainWindowModel::*strip[] = {
-      &MainWindowModel::Button1,      &MainWindowModel::Button2,
-      &MainWindowModel::Button3,      &MainWindowModel::Button4,
-      &MainWindowModel::Button5,      &MainWindowModel::Button6,
-      &MainWindowModel::Edit1,        &MainWindowModel::Edit2,
-      &MainWindowModel::Edit3,        &MainWindowModel::SpeedButton1,
-      &MainWindowModel::SpeedButton2, &MainWindowModel::SpeedButton3};
+  const StripControl MainWindowModel::*strip[] = {&MainWindowModel::closeButton,
+                                                  &MainWindowModel::stopwatchStartButton,
+                                                  &MainWindowModel::shrinkButton,
+                                                  &MainWindowModel::growButton,
+                                                  &MainWindowModel::stopwatchPauseButton,
+                                                  &MainWindowModel::stopwatchResetButton,
+                                                  &MainWindowModel::hoursBox,
+                                                  &MainWindowModel::minutesBox,
+                                                  &MainWindowModel::secondsBox,
+                                                  &MainWindowModel::musicButton,
+                                                  &MainWindowModel::countdownStartButton,
+                                                  &MainWindowModel::alarmStopButton};
   for (std::size_t i = 0; i < std::size(strip); ++i)
     EXPECT_TRUE(actual.*strip[i] == expected.*strip[i]) << "strip control " << i;
-  EXPECT_EQ(actual.Label1 + "|" + actual.Label2 + "|" + actual.Label3,
-            expected.Label1 + "|" + expected.Label2 + "|" + expected.Label3);
-  const bool MainWindowModel::*ticks[] = {&MainWindowModel::N1,
-                                          &MainWindowModel::N2,
-                                          &MainWindowModel::N4,
-                                          &MainWindowModel::N5,
-                                          &MainWindowModel::N6,
-                                          &MainWindowModel::N12,
-                                          &MainWindowModel::TrayIconEnabled};
+  EXPECT_EQ(actual.countHours + "|" + actual.countMinutes + "|" + actual.countSeconds,
+            expected.countHours + "|" + expected.countMinutes + "|" + expected.countSeconds);
+  const bool MainWindowModel::*ticks[] = {
+      &MainWindowModel::countdownMode,     &MainWindowModel::stopwatchMode,
+      &MainWindowModel::colourWindowShown, &MainWindowModel::tickSound,
+      &MainWindowModel::stripHidden,       &MainWindowModel::stayOnTop,
+      &MainWindowModel::TrayIconEnabled};
   for (std::size_t i = 0; i < std::size(ticks); ++i)
     EXPECT_EQ(actual.*ticks[i], expected.*ticks[i]) << "tick " << i;
-  const TimerFlag MainWindowModel::*timers[] = {&MainWindowModel::Timer1, &MainWindowModel::Timer2,
-                                                &MainWindowModel::Timer3};
+  const TimerFlag MainWindowModel::*timers[] = {&MainWindowModel::stopwatchTimer,
+                                                &MainWindowModel::countdownTimer,
+                                                &MainWindowModel::clockTimer};
   for (std::size_t i = 0; i < std::size(timers); ++i) {
     EXPECT_EQ((actual.*timers[i]).Enabled(), (expected.*timers[i]).Enabled()) << "timer " << i;
     EXPECT_EQ((actual.*timers[i]).Starts(), (expected.*timers[i]).Starts()) << "timer " << i;
@@ -189,16 +198,16 @@ TEST(Scaling, ShrinkAndGrowUndoEachOther) {
     SCOPED_TRACE(testing::Message() << "counter " << start.ScaleCounter);
     MainWindowModel m = start;
     if (start.ScaleCounter != 0) {  // a shrink at 0 is refused, so the grow would not undo it
-      Button3Click(m);
+      ShrinkDisplay(m);
       EXPECT_EQ(m.ScaleCounter, start.ScaleCounter - 1);
-      Button4Click(m);
+      GrowDisplay(m);
       ExpectSameModel(m, start);
     }
     if (start.ScaleCounter != -1) {  // nor is the shrink back from 0 after a grow from -1
       m = start;
-      Button4Click(m);
+      GrowDisplay(m);
       EXPECT_EQ(m.ScaleCounter, start.ScaleCounter + 1);
-      Button3Click(m);
+      ShrinkDisplay(m);
       ExpectSameModel(m, start);
     }
   }
@@ -262,29 +271,40 @@ TEST(Scaling, ThresholdBetweenCounters9And7) {
   EXPECT_EQ(at7.ClientHeight, at8.ClientHeight);
 
   MainWindowModel grown = at8;  // 8 -> 9 enlarges the date face and the window again
-  Button4Click(grown);
+  GrowDisplay(grown);
   EXPECT_EQ(grown.Image(150).Width, 2);
   EXPECT_EQ(grown.ClientWidth, 499);
   EXPECT_EQ(grown.ClientHeight, 178);
 }
 
 TEST(Scaling, ShrinkAtZeroChangesNothing) {
-  for (void (*shrink)(MainWindowModel&) : {Button3Click, N11Click}) {
-    MainWindowModel m = At(0);
-    shrink(m);
-    ExpectSameModel(m, At(0));
-  }
+  MainWindowModel m = At(0);
+  ShrinkDisplay(m);
+  ExpectSameModel(m, At(0));
 }
 
 TEST(Scaling, MenuItemsTakeTheButtonsSteps) {
+  // " -" and " +" in "Масштаб" run what "-" and "+" of the strip run.
+  const auto item = [](std::string_view name) -> const MenuItem& {
+    for (const MenuItem& i : kMenuItems)
+      if (i.name == name) return i;
+    throw std::out_of_range("no such menu item");
+  };
+  const auto press = [](MainWindowModel& m, Services& s, const StripControl& control) {
+    const auto strip = m.Strip();
+    for (std::size_t i = 0; i < strip.size(); ++i)
+      if (strip[i] == &control) StripClick(m, s, i);
+  };
+  FakeServices s;
   for (int counter : {0, 5, 8, 9, 22, 40}) {
     SCOPED_TRACE(testing::Message() << "counter " << counter);
     MainWindowModel byButton = At(counter), byMenu = At(counter);
-    Button3Click(byButton);
-    N11Click(byMenu);
+    press(byButton, s, byButton.shrinkButton);
+    ChooseMenuItem(byMenu, s, item("N11"));
     ExpectSameModel(byMenu, byButton);
-    Button4Click(byButton);
-    N10Click(byMenu);
+    EXPECT_EQ(byButton.ScaleCounter, std::max(counter - 1, 0));
+    press(byButton, s, byButton.growButton);
+    ChooseMenuItem(byMenu, s, item("N10"));
     ExpectSameModel(byMenu, byButton);
   }
 }
@@ -326,20 +346,19 @@ TEST(Scaling, OnlyFaceGeometryWindowSizeAndCounterEverChange) {
   MainWindowModel m = DefaultMainWindow();
   m.Left = -40;
   m.Top = 5000;
-  m.N1 = true;
-  for (StripControl* c : {&m.Edit1, &m.Edit2, &m.Edit3, &m.SpeedButton1, &m.SpeedButton2})
+  m.countdownMode = true;
+  for (StripControl* c :
+       {&m.hoursBox, &m.minutesBox, &m.secondsBox, &m.musicButton, &m.countdownStartButton})
     c->Visible = true;
-  m.Edit2.Text = "15";
+  m.minutesBox.Text = "15";
   for (int n = 1; n <= MainWindowModel::kCellCount; n += 3)
     m.Image(n).Visible = !m.Image(n).Visible;
   for (int n = 1; n <= MainWindowModel::kCellCount; n += 5)
     m.Image(n).picture = Picture{n % 12 + 1};
 
-  // Down past 0 (refused there) and up past the default, through buttons and menu items.
-  std::vector<void (*)(MainWindowModel&)> steps(25, Button3Click);
-  steps.insert(steps.end(), 3, N11Click);
-  steps.insert(steps.end(), 30, Button4Click);
-  steps.insert(steps.end(), 3, N10Click);
+  // Down past 0 (refused there) and up past the default.
+  std::vector<void (*)(MainWindowModel&)> steps(28, ShrinkDisplay);
+  steps.insert(steps.end(), 33, GrowDisplay);
   for (std::size_t i = 0; i < steps.size(); ++i) {
     SCOPED_TRACE(testing::Message() << "step " << i);
     const MainWindowModel before = m;
@@ -384,9 +403,9 @@ TEST(Scaling, CounterOutsideTheUsualRange) {
   MainWindowModel m = DefaultMainWindow();
   m.ScaleCounter = kMax;
   const MainWindowModel before = m;
-  Button4Click(m);
+  GrowDisplay(m);
   ExpectSameModel(m, before);
-  Button3Click(m);
+  ShrinkDisplay(m);
   EXPECT_EQ(m.ScaleCounter, kMax - 1);
   EXPECT_EQ(BoxOf(m.Image(83)), (Box{150, 214, 14, 14}));
   EXPECT_EQ(m.ClientWidth, 787);
@@ -396,13 +415,13 @@ TEST(Scaling, CellsOfNoSizeKeepTheirNumbers) {
   MainWindowModel m = DefaultMainWindow();
   m.Image(1).Width = 0;
   m.Image(83).Width = m.Image(83).Height = -3;
-  Button3Click(m);
+  ShrinkDisplay(m);
   EXPECT_EQ(m.Image(1).Width, -1);
   EXPECT_EQ(m.Image(1).Height, 32);
   EXPECT_EQ(m.Image(83).Width, -4);
   EXPECT_EQ(m.Image(83).Height, -4);
-  Button4Click(m);
-  Button4Click(m);
+  GrowDisplay(m);
+  GrowDisplay(m);
   EXPECT_EQ(m.Image(1).Width, 1);
   EXPECT_EQ(m.Image(83).Width, -2);
 }

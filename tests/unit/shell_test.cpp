@@ -37,39 +37,39 @@ TEST(Tray, ClicksAndMinimisingWithAndWithoutATray) {
     bool toFront;  // restored, raised and focused
   };
   const Case cases[] = {
-      {"click on a shown window", true, true, true, CoolTrayIcon1Click, false, false},
-      {"click on a hidden window", true, false, true, CoolTrayIcon1Click, true, true},
-      {"click while closing", true, true, false, CoolTrayIcon1Click, true, false},
-      {"click while closing, hidden", true, false, false, CoolTrayIcon1Click, false, false},
-      {"click with the tray gone", false, true, true, CoolTrayIcon1Click, true, false},
-      {"minimised with a tray", true, true, true, ApplicationMinimize, false, false},
-      {"minimised without a tray", false, true, true, ApplicationMinimize, true, true},
+      {"click on a shown window", true, true, true, TrayIconClicked, false, false},
+      {"click on a hidden window", true, false, true, TrayIconClicked, true, true},
+      {"click while closing", true, true, false, TrayIconClicked, true, false},
+      {"click while closing, hidden", true, false, false, TrayIconClicked, false, false},
+      {"click with the tray gone", false, true, true, TrayIconClicked, true, false},
+      {"minimised with a tray", true, true, true, MainWindowMinimized, false, false},
+      {"minimised without a tray", false, true, true, MainWindowMinimized, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     MainWindowModel m = DefaultMainWindow();
     FakeServices s;
     s.trayAvailable = c.tray;
-    m.Form1Visible = c.shown;
+    m.mainWindowShown = c.shown;
     m.TrayIconEnabled = c.iconEnabled;
-    const auto before = m.Form1BroughtToFront;
+    const auto before = m.mainWindowBroughtToFront;
     c.event(m, s);
-    EXPECT_EQ(m.Form1Visible, c.shownAfter);
-    EXPECT_EQ(m.Form1BroughtToFront != before, c.toFront);
+    EXPECT_EQ(m.mainWindowShown, c.shownAfter);
+    EXPECT_EQ(m.mainWindowBroughtToFront != before, c.toFront);
   }
 }
 
 TEST(Tray, TwoClicksHideAndBringBack) {
   MainWindowModel m = DefaultMainWindow();
   FakeServices s;
-  CoolTrayIcon1Click(m, s);
-  EXPECT_FALSE(m.Form1Visible);
-  CoolTrayIcon1Click(m, s);
-  EXPECT_TRUE(m.Form1Visible);
-  EXPECT_EQ(m.Form1BroughtToFront, 1u);
+  TrayIconClicked(m, s);
+  EXPECT_FALSE(m.mainWindowShown);
+  TrayIconClicked(m, s);
+  EXPECT_TRUE(m.mainWindowShown);
+  EXPECT_EQ(m.mainWindowBroughtToFront, 1u);
   // Nothing else of the window changes.
   MainWindowModel expected = DefaultMainWindow();
-  expected.Form1BroughtToFront = 1;
+  expected.mainWindowBroughtToFront = 1;
   EXPECT_EQ(m, expected);
 }
 
@@ -112,44 +112,44 @@ TEST(TimerPlan, FollowsTheModesTheCountingButtonsAndTheCounts) {
   };
   const auto stopwatchTick = [&] {
     plan.Fired(kStopwatchTimer);
-    Timer1Timer(m, s);
+    StopwatchTick(m, s);
   };
   const auto countdownTick = [&] {
     plan.Fired(kCountdownTimer);
-    Timer2Timer(m, s);
+    CountdownTick(m, s);
   };
   struct Step {
     const char* what;
     std::int64_t passMs;  // before the step
     std::function<void()> handler;
-    std::array<Expect, kPlatformTimers> expect;  // Timer1, Timer2, Timer3, the date tick
+    std::array<Expect, kPlatformTimers> expect;  // by PlatformTimer
   };
   const Step steps[] = {
       {"Секундомер: the date tick keeps the date", 0, menu(1), {keep, keep, stop, second}},
-      {">", 300, [&] { Button2Click(m, s); }, {in(1000), keep, keep, stop}},
+      {">", 300, [&] { StartStopwatch(m, s); }, {in(1000), keep, keep, stop}},
       {"the tick, on time", 1000, stopwatchTick, {in(1000), keep, keep, keep}},
       {"the tick, fired 1 ms early: armed again", 999, stopwatchTick, {in(1), keep, keep, keep}},
       {"the tick, 20 s late: the next second", 20'401, stopwatchTick, {in(600), keep, keep, keep}},
       {"'-' while running: a second from now",
        100,
-       [&] { Button6Click(m, s); },
+       [&] { ResetStopwatch(m, s); },
        {in(1000), keep, keep, keep}},
-      {"||", 250, [&] { Button5Click(m, s); }, {stop, keep, keep, second}},
+      {"||", 250, [&] { PauseStopwatch(m, s); }, {stop, keep, keep, second}},
       {"> again: the rest of the second",
        5000,
-       [&] { Button2Click(m, s); },
+       [&] { StartStopwatch(m, s); },
        {in(750), keep, keep, stop}},
       {"Таймер", 100, menu(0), {stop, keep, keep, second}},
       {"> of the countdown",
        100,
        [&] {
-         m.Edit3.Text = "2";
-         SpeedButton2Click(m, s);
+         m.secondsBox.Text = "2";
+         StartCountdown(m, s);
        },
        {keep, in(1000), keep, stop}},
       {"> again: restarted in its rhythm",
        300,
-       [&] { SpeedButton2Click(m, s); },
+       [&] { StartCountdown(m, s); },
        {keep, keep, keep, keep}},
       {"the tick", 700, countdownTick, {keep, in(1000), keep, keep}},
       {"the tick at the zero: the date tick again",
@@ -177,8 +177,8 @@ TEST(TimerPlan, ClockOffAndOnInOneHandlerRestarts) {
   s.now.msec = 500;
   TimerPlan plan;
   plan.Follow(m, s);
-  m.Timer3.SetEnabled(false);
-  m.Timer3.SetEnabled(true);
+  m.clockTimer.SetEnabled(false);
+  m.clockTimer.SetEnabled(true);
   EXPECT_EQ(plan.Follow(m, s)[kClockTimer], (TimerCommand{Kind::Start, s.elapsedMs + 505}));
 }
 
@@ -195,16 +195,16 @@ TEST(Menu, SelfTickingItemsFlipTheirTickBeforeTheirHandlerRuns) {
   MainWindowModel m = DefaultMainWindow();
   FakeServices s;
   ChooseMenuItem(m, s, Item("N4"));
-  EXPECT_TRUE(m.N4);
-  EXPECT_TRUE(m.Form2.Visible);  // N4Click saw the tick
+  EXPECT_TRUE(m.colourWindowShown);
+  EXPECT_TRUE(m.colourWindow.Visible);  // ToggleColourWindow saw the tick
   ChooseMenuItem(m, s, Item("N4"));
-  EXPECT_FALSE(m.N4 || m.Form2.Visible);
+  EXPECT_FALSE(m.colourWindowShown || m.colourWindow.Visible);
 
   ChooseMenuItem(m, s, Item("N1"));
   ChooseMenuItem(m, s, Item("N2"));  // the radio pair unticks the other
-  EXPECT_FALSE(m.N1);
-  EXPECT_TRUE(m.N2);
-  EXPECT_TRUE(m.Button2.Visible && !m.Edit1.Visible);
+  EXPECT_FALSE(m.countdownMode);
+  EXPECT_TRUE(m.stopwatchMode);
+  EXPECT_TRUE(m.stopwatchStartButton.Visible && !m.hoursBox.Visible);
 
   ChooseMenuItem(m, s, Item("N5"));  // "Звук" keeps its sound's output open while ticked
   EXPECT_EQ(s.Count("open tick"), 1);
@@ -250,13 +250,17 @@ TEST(Strip, EachClickRunsItsControlsHandler) {
       {"Button3", nothing, [](const Model& m, const Fake&) { return m.ScaleCounter == 21; }},
       {"Button4", nothing, [](const Model& m, const Fake&) { return m.ScaleCounter == 23; }},
       {"Button2", nothing,
-       [](const Model& m, const Fake&) { return m.Timer1.Enabled() && !m.Button2.Enabled; }},
+       [](const Model& m, const Fake&) {
+         return m.stopwatchTimer.Enabled() && !m.stopwatchStartButton.Enabled;
+       }},
       {"Button5",
        [](Model& m) {
-         m.Timer1.SetEnabled(true);
-         m.Button2.Enabled = false;
+         m.stopwatchTimer.SetEnabled(true);
+         m.stopwatchStartButton.Enabled = false;
        },
-       [](const Model& m, const Fake&) { return !m.Timer1.Enabled() && m.Button2.Enabled; }},
+       [](const Model& m, const Fake&) {
+         return !m.stopwatchTimer.Enabled() && m.stopwatchStartButton.Enabled;
+       }},
       {"Button6", [](Model& m) { m.ElapsedSeconds = 42; },
        [](const Model& m, const Fake&) { return m.ElapsedSeconds == 0; }},
       {"Edit1", nothing,
@@ -264,10 +268,12 @@ TEST(Strip, EachClickRunsItsControlsHandler) {
       {"SpeedButton1", nothing,
        [](const Model&, const Fake& s) { return s.dialogFilter == kMusicFileFilter; }},
       {"SpeedButton2", nothing,
-       [](const Model& m, const Fake&) { return m.Timer2.Enabled() && m.Edit1.Text == "0"; }},
-      {"SpeedButton3", [](Model& m) { m.SpeedButton3.Visible = true; },
+       [](const Model& m, const Fake&) {
+         return m.countdownTimer.Enabled() && m.hoursBox.Text == "0";
+       }},
+      {"SpeedButton3", [](Model& m) { m.alarmStopButton.Visible = true; },
        [](const Model& m, const Fake& s) {
-         return !m.SpeedButton3.Visible && s.calls == std::vector<std::string>{"rewind"};
+         return !m.alarmStopButton.Visible && s.calls == std::vector<std::string>{"rewind"};
        }},
   };
   for (const Case& c : cases) {
@@ -292,14 +298,14 @@ TEST(Strip, EachClickRunsItsControlsHandler) {
 TEST(RunHandler, AFailureEndsTheHandlerThereAndIsShown) {
   MainWindowModel m = DefaultMainWindow();
   FakeServices s;
-  m.Edit1.Text = "x";
-  EXPECT_FALSE(RunHandler(s, [&] { SpeedButton2Click(m, s); }));
+  m.hoursBox.Text = "x";
+  EXPECT_FALSE(RunHandler(s, [&] { StartCountdown(m, s); }));
   ASSERT_EQ(s.messages.size(), 1u);
   EXPECT_EQ(s.messages[0], "«x» не является целым числом");
-  EXPECT_EQ(m.Edit2.Text, "0");  // filled before the failure: it stands
-  EXPECT_FALSE(m.Timer2.Enabled());
+  EXPECT_EQ(m.minutesBox.Text, "0");  // filled before the failure: it stands
+  EXPECT_FALSE(m.countdownTimer.Enabled());
 
-  EXPECT_TRUE(RunHandler(s, [&] { Button4Click(m); }));
+  EXPECT_TRUE(RunHandler(s, [&] { GrowDisplay(m); }));
   EXPECT_EQ(s.messages.size(), 1u);
   EXPECT_FALSE(RunHandler(s, [] { throw std::runtime_error(""); }));
   EXPECT_EQ(s.messages.back(), "?");  // a failure without a text still shows
@@ -309,7 +315,7 @@ TEST(RunHandler, AFailedCloseKeepsTheWindowAndTellsWhy) {
   MainWindowModel m = DefaultMainWindow();
   FakeServices s;
   s.failSettingsWrite = true;
-  EXPECT_FALSE(RunHandler(s, [&] { FormClose(m, s); }));
+  EXPECT_FALSE(RunHandler(s, [&] { MainWindowClosing(m, s); }));
   EXPECT_EQ(s.messages, std::vector<std::string>{"Unable to write to lumora_v3.ini"});
   EXPECT_TRUE(m.TrayIconEnabled);
 }

@@ -40,9 +40,9 @@ TEST(ShowCount, WritesTheTextsAndShowsThem) {
     SCOPED_TRACE(c.n);
     MainWindowModel m = DefaultMainWindow();
     ShowCount(m, c.n);
-    EXPECT_EQ(m.Label1, c.labels[0]);
-    EXPECT_EQ(m.Label2, c.labels[1]);
-    EXPECT_EQ(m.Label3, c.labels[2]);
+    EXPECT_EQ(m.countHours, c.labels[0]);
+    EXPECT_EQ(m.countMinutes, c.labels[1]);
+    EXPECT_EQ(m.countSeconds, c.labels[2]);
     EXPECT_EQ(TimeFace(m), c.face);
     EXPECT_EQ(DateFace(m), "88.88.8888");  // the date face is not its business
   }
@@ -54,28 +54,29 @@ TEST(ShowCount, ZeroOrLessLeavesTheTextsAndShowsThemAgain) {
     ShowCount(m, 754);  // 00 12 34
     ShowDigitAt(m, kTimeDigitFirst[5], 8);
     ShowCount(m, n);
-    EXPECT_EQ(m.Label1, "0");
-    EXPECT_EQ(m.Label2, "12");
-    EXPECT_EQ(m.Label3, "34");
+    EXPECT_EQ(m.countHours, "0");
+    EXPECT_EQ(m.countMinutes, "12");
+    EXPECT_EQ(m.countSeconds, "34");
     EXPECT_EQ(TimeFace(m), "00 12 34") << n;
   }
   MainWindowModel fresh = DefaultMainWindow();  // texts still empty: shown as zeros
   ShowCount(fresh, -5);
   EXPECT_EQ(TimeFace(fresh), "00 00 00");
-  EXPECT_EQ(fresh.Label1, "");
+  EXPECT_EQ(fresh.countHours, "");
 }
 
 class StopwatchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m.N2 = true;
-    N2Click(m, s);
+    m.stopwatchMode = true;
+    ToggleStopwatchMode(m, s);
   }
-  // Timer1 fires when it is due, as the timer plan arms it: when the count next changes.
+  // The stopwatch timer fires when it is due, as the timer plan arms it: when the count next
+  // changes.
   void Tick(int times = 1) {
     for (int i = 0; i < times; ++i) {
       s.elapsedMs = std::max(s.elapsedMs, StopwatchNextTickMs(m, s.elapsedMs));
-      Timer1Timer(m, s);
+      StopwatchTick(m, s);
     }
   }
   MainWindowModel m = DefaultMainWindow();
@@ -85,9 +86,9 @@ class StopwatchTest : public ::testing::Test {
 TEST_F(StopwatchTest, CountsFromStartPausesAndResumes) {
   EXPECT_EQ(TimeFace(m), "00 00 00");
   const std::int64_t started = s.elapsedMs;
-  Button2Click(m, s);
-  EXPECT_TRUE(m.Timer1.Enabled());
-  EXPECT_FALSE(m.Button2.Enabled);
+  StartStopwatch(m, s);
+  EXPECT_TRUE(m.stopwatchTimer.Enabled());
+  EXPECT_FALSE(m.stopwatchStartButton.Enabled);
   EXPECT_EQ(StopwatchNextTickMs(m, s.elapsedMs),
             started + 1000);  // the first tick a full second on
   Tick(59);
@@ -95,35 +96,35 @@ TEST_F(StopwatchTest, CountsFromStartPausesAndResumes) {
   Tick();
   EXPECT_EQ(TimeFace(m), "00 01 00");
   EXPECT_EQ(s.elapsedMs, started + 60'000);
-  Button5Click(m, s);  // "||"
-  EXPECT_FALSE(m.Timer1.Enabled());
-  EXPECT_TRUE(m.Button2.Enabled);
+  PauseStopwatch(m, s);  // "||"
+  EXPECT_FALSE(m.stopwatchTimer.Enabled());
+  EXPECT_TRUE(m.stopwatchStartButton.Enabled);
   EXPECT_EQ(TimeFace(m), "00 01 00");
-  s.Pass(3'600'000);   // a paused stopwatch counts nothing
-  Button2Click(m, s);  // resume: the count goes on
+  s.Pass(3'600'000);     // a paused stopwatch counts nothing
+  StartStopwatch(m, s);  // resume: the count goes on
   Tick();
   EXPECT_EQ(TimeFace(m), "00 01 01");
   EXPECT_EQ(m.ElapsedSeconds, 61);
 }
 
 TEST_F(StopwatchTest, ResetWhileRunningAndWhilePaused) {
-  Button2Click(m, s);
+  StartStopwatch(m, s);
   Tick(5);
   s.Pass(400);
-  Button6Click(m, s);
+  ResetStopwatch(m, s);
   EXPECT_EQ(TimeFace(m), "00 00 00");
-  EXPECT_TRUE(m.Timer1.Enabled());  // it goes on, from 0 at the reset
+  EXPECT_TRUE(m.stopwatchTimer.Enabled());  // it goes on, from 0 at the reset
   const std::int64_t reset = s.elapsedMs;
   Tick();
   EXPECT_EQ(TimeFace(m), "00 00 01");
   EXPECT_EQ(s.elapsedMs, reset + 1000);
   s.Pass(700);
-  Button5Click(m, s);
-  Button6Click(m, s);  // the 700 ms run since are dropped too
+  PauseStopwatch(m, s);
+  ResetStopwatch(m, s);  // the 700 ms run since are dropped too
   EXPECT_EQ(TimeFace(m), "00 00 00");
-  EXPECT_FALSE(m.Timer1.Enabled());
-  EXPECT_TRUE(m.Button2.Enabled);
-  Button2Click(m, s);
+  EXPECT_FALSE(m.stopwatchTimer.Enabled());
+  EXPECT_TRUE(m.stopwatchStartButton.Enabled);
+  StartStopwatch(m, s);
   const std::int64_t resumed = s.elapsedMs;
   Tick();
   EXPECT_EQ(TimeFace(m), "00 00 01");
@@ -131,22 +132,22 @@ TEST_F(StopwatchTest, ResetWhileRunningAndWhilePaused) {
 }
 
 TEST_F(StopwatchTest, PauseAtZeroOnlyEnablesStart) {
-  m.Button2.Enabled = false;
-  Button5Click(m, s);
-  EXPECT_TRUE(m.Button2.Enabled);
-  EXPECT_FALSE(m.Timer1.Enabled());
+  m.stopwatchStartButton.Enabled = false;
+  PauseStopwatch(m, s);
+  EXPECT_TRUE(m.stopwatchStartButton.Enabled);
+  EXPECT_FALSE(m.stopwatchTimer.Enabled());
   EXPECT_EQ(m.ElapsedSeconds, 0);
   EXPECT_EQ(m.stopwatchBankedMs, 0);
   EXPECT_EQ(TimeFace(m), "00 00 00");
 }
 
 TEST_F(StopwatchTest, TickRedrawsTheDateAndSoundsOnlyWithSoundTicked) {
-  Button2Click(m, s);
+  StartStopwatch(m, s);
   s.now = {2024, 12, 31, 23, 59, 59};
   Tick();
   EXPECT_EQ(DateFace(m), "31.12.2024");
   EXPECT_EQ(s.TickSounds(), 0);
-  m.N5 = true;
+  m.tickSound = true;
   s.now = {2025, 1, 1, 0, 0, 0};  // past midnight: the new date
   std::string faceWhenSounded;
   s.onTickSound = [&] { faceWhenSounded = TimeFace(m); };
@@ -178,14 +179,14 @@ TEST_F(StopwatchTest, ALateTickShowsTheTimeThatPassed) {
     m = DefaultMainWindow();
     s = FakeServices{};
     SetUp();
-    m.N5 = true;
+    m.tickSound = true;
     const std::int64_t started = s.elapsedMs;
-    Button2Click(m, s);
+    StartStopwatch(m, s);
     Tick(4);
     EXPECT_EQ(TimeFace(m), "00 00 04");
     s.elapsedMs = StopwatchNextTickMs(m, s.elapsedMs) + c.lateMs;
     const int soundsBefore = s.TickSounds();
-    Timer1Timer(m, s);
+    StopwatchTick(m, s);
     EXPECT_EQ(TimeFace(m), c.face);
     EXPECT_EQ(s.TickSounds() - soundsBefore, 1);  // no burst of catch-up ticks
     const std::int64_t next = StopwatchNextTickMs(m, s.elapsedMs);
@@ -202,7 +203,7 @@ TEST_F(StopwatchTest, ShortRunsAddUpAndTheCountChangesOnWholeSecondsOfRunning) {
   std::vector<std::pair<std::int64_t, std::int32_t>> changes;  // running ms, count shown
   std::int64_t run = 0;                                        // ms of running so far
   for (int i = 0; i < 9; ++i) {
-    Button2Click(m, s);
+    StartStopwatch(m, s);
     const std::int64_t since = s.elapsedMs;
     for (std::int64_t end = since + 907; StopwatchNextTickMs(m, s.elapsedMs) <= end;) {
       const std::int32_t before = m.ElapsedSeconds;
@@ -212,7 +213,7 @@ TEST_F(StopwatchTest, ShortRunsAddUpAndTheCountChangesOnWholeSecondsOfRunning) {
     }
     s.elapsedMs = since + 907;
     run += 907;
-    Button5Click(m, s);
+    PauseStopwatch(m, s);
     s.Pass(1500);  // paused between the runs
   }
   EXPECT_EQ(m.stopwatchBankedMs, 8163);
@@ -221,26 +222,26 @@ TEST_F(StopwatchTest, ShortRunsAddUpAndTheCountChangesOnWholeSecondsOfRunning) {
   for (std::int32_t n = 1; n <= 8; ++n) expected.emplace_back(n * 1000, n);
   EXPECT_EQ(changes, expected);
   // ">" goes on from the part of a second already run: the next count after 837 ms.
-  Button2Click(m, s);
+  StartStopwatch(m, s);
   EXPECT_EQ(StopwatchNextTickMs(m, s.elapsedMs) - s.elapsedMs, 837);
 }
 
 // A tick that comes before its second is complete (a timer firing early) shows and sounds
 // nothing new; a second completed just before "||", whose tick had not come yet, is shown.
 TEST_F(StopwatchTest, EarlyTicksChangeNothingAndAPauseShowsTheCountReached) {
-  m.N5 = true;
-  Button2Click(m, s);
+  m.tickSound = true;
+  StartStopwatch(m, s);
   Tick(2);
   s.elapsedMs = StopwatchNextTickMs(m, s.elapsedMs) - 1;
-  Timer1Timer(m, s);
+  StopwatchTick(m, s);
   EXPECT_EQ(TimeFace(m), "00 00 02");
   EXPECT_EQ(s.TickSounds(), 2);
   s.Pass(1);
-  Timer1Timer(m, s);
+  StopwatchTick(m, s);
   EXPECT_EQ(TimeFace(m), "00 00 03");
   EXPECT_EQ(s.TickSounds(), 3);
   s.elapsedMs = StopwatchNextTickMs(m, s.elapsedMs) + 2;  // the fourth second is complete ...
-  Button5Click(m, s);                                     // ... and "||" comes before its tick
+  PauseStopwatch(m, s);                                   // ... and "||" comes before its tick
   EXPECT_EQ(TimeFace(m), "00 00 04");
   EXPECT_EQ(m.stopwatchBankedMs, 4002);
   EXPECT_EQ(s.TickSounds(), 3);  // a pause is silent
@@ -248,9 +249,9 @@ TEST_F(StopwatchTest, EarlyTicksChangeNothingAndAPauseShowsTheCountReached) {
 
 // A stopwatch left running for 68 years stops at the largest count it can show.
 TEST_F(StopwatchTest, TheCountStopsAtItsLargestValue) {
-  Button2Click(m, s);
+  StartStopwatch(m, s);
   s.Pass(std::int64_t{INT32_MAX} * 1000 + 5'000'000);
-  Timer1Timer(m, s);
+  StopwatchTick(m, s);
   EXPECT_EQ(m.ElapsedSeconds, INT32_MAX);
   EXPECT_EQ(TimeFace(m), "59 14 07");
   EXPECT_EQ(StopwatchNextTickMs(m, s.elapsedMs),

@@ -53,7 +53,7 @@ TEST(LayoutShowsNothing, OnlyWhenNoCellAndNoShownControlHasAPixelInTheWindow) {
     s.settingsText = c.file;
     MainWindowModel m = DefaultMainWindow();
     ReadParams(m, s);
-    if (m.N6) N6Click(m, s);
+    if (m.stripHidden) ApplyStripHidden(m, s);
     EXPECT_EQ(LayoutShowsNothing(m), c.showsNothing);
   }
 }
@@ -66,7 +66,7 @@ const std::string kNothingShown =
 MainWindowModel StartedWith(FakeServices& s, const std::string& file) {
   s.settingsText = file;
   MainWindowModel m = DefaultMainWindow();
-  FormCreate(m, s);
+  MainWindowCreated(m, s);
   return m;
 }
 
@@ -83,7 +83,7 @@ TEST(DefaultLayoutForThisRun, TheCloseWritesTheFilesLayoutBackUntilTheUserChange
       {"a colour chosen, the sound ticked",
        [](MainWindowModel& m, Services&) {
          m.TimeColorIndex = 4;
-         m.N5 = true;
+         m.tickSound = true;
        },
        true},
       {"dragged",
@@ -92,11 +92,11 @@ TEST(DefaultLayoutForThisRun, TheCloseWritesTheFilesLayoutBackUntilTheUserChange
          WindowMovedByUser(m);
        },
        false},
-      {"grown", [](MainWindowModel& m, Services&) { Button4Click(m); }, false},
+      {"grown", [](MainWindowModel& m, Services&) { GrowDisplay(m); }, false},
       {"shrunk and grown back",
        [](MainWindowModel& m, Services&) {
-         Button3Click(m);
-         Button4Click(m);
+         ShrinkDisplay(m);
+         GrowDisplay(m);
        },
        true},
   };
@@ -111,13 +111,13 @@ TEST(DefaultLayoutForThisRun, TheCloseWritesTheFilesLayoutBackUntilTheUserChange
     EXPECT_EQ(m.ScaleCounter, 22);
     EXPECT_EQ(m.Image(27).Width, design.Image(27).Width);
     EXPECT_EQ(m.TimeColorIndex, 7);
-    EXPECT_TRUE(m.N6);
-    EXPECT_TRUE(m.N12);
+    EXPECT_TRUE(m.stripHidden);
+    EXPECT_TRUE(m.stayOnTop);
     EXPECT_FALSE(LayoutShowsNothing(m));
 
     c.run(m, s);
     const MainWindowModel shown = m;
-    FormClose(m, s);
+    MainWindowClosing(m, s);
     const IniDocument file(*s.settingsText);
     const auto key = [&](const char* section, const char* name) {
       return file.Get(section, name).value_or("?");
@@ -156,8 +156,8 @@ TEST(ResetLayout, TheDefaultLayoutIsShownAndWrittenWithTheColoursAndTicksRead) {
   EXPECT_EQ(m.Image(27).Width, design.Image(27).Width);
   EXPECT_EQ(m.ScaleCounter, 22);
   EXPECT_EQ(m.TimeColorIndex, 7);
-  EXPECT_TRUE(m.N12);
-  FormClose(m, s);
+  EXPECT_TRUE(m.stayOnTop);
+  MainWindowClosing(m, s);
   const IniDocument written(*s.settingsText);
   EXPECT_EQ(written.Get("FORM1", "Form1Left"), std::to_string(design.Left));
   EXPECT_EQ(written.Get("FORM1", "form1.Width"), std::to_string(design.ClientWidth));
@@ -170,7 +170,7 @@ TEST(ResetLayout, TheDefaultLayoutIsShownAndWrittenWithTheColoursAndTicksRead) {
   FakeServices again;
   MainWindowModel lost = StartedWith(again, kNothingShown);
   ResetLayout(lost);
-  FormClose(lost, again);
+  MainWindowClosing(lost, again);
   EXPECT_EQ(IniDocument(*again.settingsText).Get("FORM1", "form1.Width"),
             std::to_string(design.ClientWidth));
 }

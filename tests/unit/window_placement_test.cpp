@@ -105,7 +105,7 @@ TEST(KeepOnScreens, APlaceBroughtBackIsForThisRunOnly) {
     FakeServices s;
     s.settingsText = "[FORM1]\nForm1Left=1700\nForm1Top=300\n[cvet]\n1=12\n";
     MainWindowModel m = DefaultMainWindow();
-    FormCreate(m, s);
+    MainWindowCreated(m, s);
     KeepOnScreens(m, left);
     ASSERT_EQ((ScreenPoint{m.Left, m.Top}), (ScreenPoint{477, 300}));
     m.TimeColorIndex = 5;  // the rest is written as it is
@@ -113,7 +113,7 @@ TEST(KeepOnScreens, APlaceBroughtBackIsForThisRunOnly) {
       m.Left = 200;
       WindowMovedByUser(m);
     }
-    FormClose(m, s);
+    MainWindowClosing(m, s);
     const IniDocument file(*s.settingsText);
     EXPECT_EQ(file.Get("FORM1", "Form1Left"), moved ? "200" : "1700");
     EXPECT_EQ(file.Get("FORM1", "Form1Top"), "300");

@@ -63,8 +63,8 @@ TEST(ShapeOf, HoldsTheLitCellsAndTheShownStripControlsEachInItsSlot) {
 TEST(ShapeOf, AHiddenStripLeavesOnlyCells) {
   MainWindowModel m = DefaultMainWindow();
   FakeServices s;
-  m.N6 = true;
-  N6Click(m, s);
+  m.stripHidden = true;
+  ApplyStripHidden(m, s);
   const WindowShape shape = ShapeOf(m);
   for (std::size_t i = kFaceCells; i < kShapeSlots; ++i) EXPECT_TRUE(shape[i].Empty()) << i;
 }

@@ -73,7 +73,7 @@ class MainWindowTest : public QObject {
 
   void menuHasEveryItemInOrder() {
     Controller c;
-    TForm1& form = c.Form1();
+    MainWindow& form = c.mainWindow();
     const QStringList expected = {
         QStringLiteral("N1 \"Таймер\" [tick]"),
         QStringLiteral("N2 \"Секундомер\" [tick]"),
@@ -88,7 +88,7 @@ class MainWindowTest : public QObject {
         QStringLiteral("  N12 \"Поверх всех окон\" [tick]"),
         QStringLiteral("N8 \"Выход\""),
     };
-    QCOMPARE(Describe(form.PopupMenu1()), expected);
+    QCOMPARE(Describe(form.PopupMenu()), expected);
     for (const char* name : {"N1", "N2", "N4", "N5", "N6", "N12"})
       QVERIFY2(!form.MenuAction(name)->isChecked(), name);
   }
@@ -100,18 +100,19 @@ class MainWindowTest : public QObject {
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QJsonArray items =
         QJsonDocument::fromJson(file.readAll())[QStringLiteral("items")].toArray();
-    QCOMPARE(DescribeTable(items), Describe(c.Form1().PopupMenu1()));
+    QCOMPARE(DescribeTable(items), Describe(c.mainWindow().PopupMenu()));
   }
 
   void selfTickingItemsFlipTheirTickIntoTheModel() {
     Controller c;
-    TForm1& form = c.Form1();
+    MainWindow& form = c.mainWindow();
     struct Item {
       const char* name;
       bool MainWindowModel::*tick;
     };
-    for (Item item : {Item{"N4", &MainWindowModel::N4}, Item{"N5", &MainWindowModel::N5},
-                      Item{"N6", &MainWindowModel::N6}, Item{"N12", &MainWindowModel::N12}}) {
+    for (Item item :
+         {Item{"N4", &MainWindowModel::colourWindowShown}, Item{"N5", &MainWindowModel::tickSound},
+          Item{"N6", &MainWindowModel::stripHidden}, Item{"N12", &MainWindowModel::stayOnTop}}) {
       form.MenuAction(item.name)->trigger();
       QVERIFY2(c.model().*item.tick, item.name);
       QVERIFY2(form.MenuAction(item.name)->isChecked(), item.name);
@@ -122,10 +123,10 @@ class MainWindowTest : public QObject {
 
   void timerAndStopwatchAreAnExclusiveOptionalPair() {
     Controller c;
-    TForm1& form = c.Form1();
+    MainWindow& form = c.mainWindow();
     QAction* n1 = form.MenuAction("N1");
     QAction* n2 = form.MenuAction("N2");
-    auto ticks = [&] { return std::make_pair(c.model().N1, c.model().N2); };
+    auto ticks = [&] { return std::make_pair(c.model().countdownMode, c.model().stopwatchMode); };
     n1->trigger();
     QCOMPARE(ticks(), std::make_pair(true, false));
     n2->trigger();  // ticking the other unticks the first silently
@@ -138,7 +139,7 @@ class MainWindowTest : public QObject {
 
   void stayOnTopFollowsItsTick() {
     Controller c;
-    TForm1& form = c.Form1();
+    MainWindow& form = c.mainWindow();
     c.Start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     const QPoint before = form.pos();
@@ -153,13 +154,13 @@ class MainWindowTest : public QObject {
   // (and tiles one that may be resized): both windows say so, the clock at every scale.
   void bothWindowsKeepOneSizeAtEveryScale() {
     Controller c;
-    TForm1& form = c.Form1();
+    MainWindow& form = c.mainWindow();
     c.Start();
     const auto fixedAt = [](const QWidget& w, QSize size) {
       return w.size() == size && w.minimumSize() == size && w.maximumSize() == size;
     };
     QVERIFY(fixedAt(form, QSize(811, 334)));
-    QVERIFY(fixedAt(c.Form2(), QSize(165, 425)));
+    QVERIFY(fixedAt(c.colourWindow(), QSize(165, 425)));
     // Shrink steps above 9 change the window (24 x 12 each); grow steps put it back.
     for (const char* step : {"N11", "N11", "N10"}) {
       form.MenuAction(step)->trigger();
@@ -171,7 +172,7 @@ class MainWindowTest : public QObject {
 
   void modelFollowsTheWindowsPlace() {
     Controller c;
-    TForm1& form = c.Form1();
+    MainWindow& form = c.mainWindow();
     c.Start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.move(400, 250);  // as a drag leaves it
@@ -180,7 +181,7 @@ class MainWindowTest : public QObject {
 
   void stripControlsStandAtTheirPlaces() {
     Controller c;
-    TForm1& form = c.Form1();
+    MainWindow& form = c.mainWindow();
     c.Start();
     struct Expected {
       const char* name;
@@ -237,7 +238,7 @@ class MainWindowTest : public QObject {
     // could never be brought back.
     QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
     Controller c;
-    TForm1& form = c.Form1();
+    MainWindow& form = c.mainWindow();
     c.Start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.showMinimized();
@@ -253,7 +254,7 @@ class MainWindowTest : public QObject {
     MessageBox::SetNextAnswer(QMessageBox::Ok);
     emit c.services().Music().openFailed(QStringLiteral("Неверный формат"));
     QTRY_COMPARE(MessageBox::LastText(), QStringLiteral("Неверный формат"));
-    QVERIFY(!c.model().SpeedButton2.Enabled);
+    QVERIFY(!c.model().countdownStartButton.Enabled);
   }
 
   // A close whose settings cannot be written (a folder where the file goes): the box's
@@ -262,7 +263,7 @@ class MainWindowTest : public QObject {
     const QString file = config_->filePath(QStringLiteral("lumora_v3.ini"));
     QVERIFY(QDir().mkdir(file));
     Controller c;
-    TForm1& form = c.Form1();
+    MainWindow& form = c.mainWindow();
     c.Start();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     MessageBox::SetNextAnswer(QMessageBox::Retry);
@@ -282,7 +283,7 @@ class MainWindowTest : public QObject {
   void theFailedCloseBoxIsOneWithItsTwoButtons() {
     QVERIFY(QDir().mkdir(config_->filePath(QStringLiteral("lumora_v3.ini"))));
     Controller c;
-    TForm1& form = c.Form1();
+    MainWindow& form = c.mainWindow();
     c.Start();
     QVERIFY(!c.Close());
     QVERIFY(!c.Close());  // a second failed close brings the same box forward
@@ -303,7 +304,7 @@ class MainWindowTest : public QObject {
 
   void theErrorBoxCopiesItsTextOnCtrlC() {
     Controller c;
-    TForm1& form = c.Form1();
+    MainWindow& form = c.mainWindow();
     MessageBox::Critical(&form, QStringLiteral("Unable to write to lumora_v3.ini"));
     auto* box = form.findChild<QMessageBox*>();
     QVERIFY(box);
@@ -322,9 +323,9 @@ class MainWindowTest : public QObject {
   void aSwatchClickRecoloursItsGroup() {
     Controller c;
     c.Start();
-    c.Form1().MenuAction("N4")->trigger();
-    QVERIFY(c.Form2().isVisible());
-    auto* swatch = c.Form2().findChild<QWidget*>(QStringLiteral("Image10"));  // row 12, time
+    c.mainWindow().MenuAction("N4")->trigger();
+    QVERIFY(c.colourWindow().isVisible());
+    auto* swatch = c.colourWindow().findChild<QWidget*>(QStringLiteral("Image10"));  // row 12, time
     QVERIFY(swatch);
     QTest::mouseClick(swatch, Qt::LeftButton);
     QCOMPARE(c.model().TimeColorIndex, 12);
@@ -337,25 +338,25 @@ class MainWindowTest : public QObject {
   void theMusicDialogDoesNotStopTheClock() {
     Controller c;
     c.Start();
-    c.Form1().MenuAction("N1")->trigger();
-    auto* note = c.Form1().findChild<QToolButton*>(QStringLiteral("SpeedButton1"));
+    c.mainWindow().MenuAction("N1")->trigger();
+    auto* note = c.mainWindow().findChild<QToolButton*>(QStringLiteral("SpeedButton1"));
     QTest::mouseClick(note, Qt::LeftButton);
-    QList<QFileDialog*> dialogs = c.Form1().findChildren<QFileDialog*>();
+    QList<QFileDialog*> dialogs = c.mainWindow().findChildren<QFileDialog*>();
     QCOMPARE(dialogs.size(), 1);
     QVERIFY(dialogs[0]->isVisible());
     QCOMPARE(dialogs[0]->nameFilters(),
              QStringList{QStringLiteral("Музыкальные файлы (*.AC3 *.AAC *.MIDI *.MP1 *.MP2 *.MP3 "
                                         "*.MP4 *.WAV *.WMA)")});
     QTest::mouseClick(note, Qt::LeftButton);
-    QCOMPARE(c.Form1().findChildren<QFileDialog*>().size(), 1);
+    QCOMPARE(c.mainWindow().findChildren<QFileDialog*>().size(), 1);
     dialogs[0]->reject();
     QVERIFY(!c.model().MusicOpening);
-    QVERIFY(!c.model().SpeedButton2.Enabled);
+    QVERIFY(!c.model().countdownStartButton.Enabled);
   }
 
   void closeButtonEndsTheWindow() {
     Controller c;
-    TForm1& form = c.Form1();
+    MainWindow& form = c.mainWindow();
     c.Start();
     QVERIFY(c.model().TrayIconEnabled);
     QTest::mouseClick(form.findChild<QPushButton*>(QStringLiteral("Button1")), Qt::LeftButton);
