@@ -8,7 +8,7 @@
 # flushes the pipeline, and each waits for the other) hangs the test now and then.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WARNINGS_AS_ERRORS=ON >/dev/null
 cmake --build build --target lumora_player_tests -j"$(nproc)"
 export PYTHONPATH="$PWD/tests:$PWD/assets${PYTHONPATH:+:$PYTHONPATH}" PYTHONDONTWRITEBYTECODE=1
 exec python3 tests/player/run_player_test.py build/tests/player/lumora_player_tests "$@"

@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh cmake make g++-mingw-w64-x86-64-posix googletest wine64 wine
 
 build=build-windows
-cmake -S . -B "$build" -DLUMORA_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+cmake -S . -B "$build" -DLUMORA_CORE_ONLY=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WARNINGS_AS_ERRORS=ON \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" >/dev/null
 cmake --build "$build" --target lumora_unit_tests -j2
 

@@ -16,7 +16,7 @@ bash scripts/install-deps.sh
 build=build-sanitize
 # -O1 -g1: a third of the compile time of -O2 -g under the sanitizers, and stacks with lines.
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1" \
-  -DLUMORA_SANITIZE=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
+  -DLUMORA_SANITIZE=ON -DLUMORA_WARNINGS_AS_ERRORS=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake --build "$build" -j"$(nproc)"
 bash scripts/format.sh --check
 bash scripts/add-spdx.sh --check

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -104,3 +106,18 @@ SystemFileSystem& SystemFiles();
 
 // The system's own write(), retried when a signal cuts it off before any byte.
 long long WriteToDescriptor(int fd, const char* data, std::size_t size);
+
+// Writes at most `size` bytes from `data` into the open file descriptor `fd` and returns how
+// many it wrote, or -1 on failure, as POSIX write() does.
+using ByteWriter = std::function<long long(int fd, const char* data, std::size_t size)>;
+
+// Puts `text` into the file `target` as a whole: into a new temporary file beside it,
+// "<name>.<process id>.tmp", made exclusively (an entry already under that name is never
+// opened or followed), which gets `mode` where one is given, is flushed to the disk and then
+// renamed over `target` (with `replace` false the rename fails where `target` exists), so
+// after a failure or an interruption `target` holds the whole old text or the whole new
+// one. Temporary files that ended processes left beside it are removed first; those of
+// running processes are kept. False when a step failed: nothing of the attempt is left.
+bool WriteWholeFile(FileSystem& files, const std::filesystem::path& target, std::string_view text,
+                    bool replace, std::optional<unsigned> mode,
+                    const ByteWriter& writer = WriteToDescriptor);

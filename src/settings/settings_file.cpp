@@ -128,36 +128,6 @@ bool FolderExists(FileSystem& files, const fs::path& folder) {
   return Inspect(files, folder, false).entry.kind == EntryKind::kDirectory;
 }
 
-// The process id in a temporary file's name, "<file>.<id>.tmp"; nothing for another name.
-std::optional<std::uint64_t> TemporaryOwner(const fs::path& name, const fs::path& file) {
-  const fs::path::string_type& text = name.native();
-  fs::path::string_type prefix = file.native();
-  prefix += '.';
-  const fs::path::string_type suffix = fs::path(".tmp").native();
-  if (text.size() <= prefix.size() + suffix.size() || text.compare(0, prefix.size(), prefix) != 0 ||
-      text.compare(text.size() - suffix.size(), suffix.size(), suffix) != 0)
-    return std::nullopt;
-  const std::size_t digits = text.size() - prefix.size() - suffix.size();
-  if (digits > 19) return std::nullopt;  // more than a 64-bit number
-  std::uint64_t pid = 0;
-  for (std::size_t i = prefix.size(); i < prefix.size() + digits; ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    pid = pid * 10 + static_cast<std::uint64_t>(text[i] - '0');
-  }
-  return pid;
-}
-
-// Removes the temporary files of `file` that saves cut short by the end of their process
-// left in `folder`. One of this process's own id is an earlier process's that had the same
-// id, since this process makes one save at a time.
-void RemoveStaleTemporaries(FileSystem& files, const fs::path& folder, const fs::path& file) {
-  const std::uint64_t self = files.ProcessId();
-  for (const fs::path& name : files.List(folder)) {
-    const std::optional<std::uint64_t> owner = TemporaryOwner(name, file);
-    if (owner && (*owner == self || !files.ProcessRunning(*owner))) files.Remove(folder / name);
-  }
-}
-
 std::string Utf8(const fs::path& path) {
   const std::u8string text = path.u8string();
   return std::string(text.begin(), text.end());
@@ -293,31 +263,9 @@ void SettingsFile::Save(std::string_view text) {
                                       : !FolderExists(*files_, folder))
       FailToWrite();
   }
-  RemoveStaleTemporaries(*files_, folder, now.target.filename());
-
-  fs::path temporary = now.target;
-  temporary += "." + std::to_string(files_->ProcessId()) + ".tmp";
-  const int fd = files_->CreateNew(temporary);
-  if (fd < 0) FailToWrite();  // never an entry that was there before: it is not ours
-  bool written = !replace || files_->SetMode(fd, now.entry.mode);
-  try {
-    for (std::size_t done = 0; done < text.size() && written;) {
-      const long long n = writer_(fd, text.data() + done, text.size() - done);
-      if (n <= 0 || static_cast<unsigned long long>(n) > text.size() - done)
-        written = false;
-      else
-        done += static_cast<std::size_t>(n);
-    }
-  } catch (...) {
-    written = false;
-  }
-  written = written && files_->Sync(fd);
-  written = files_->Close(fd) && written;
-  if (!written || !files_->Rename(temporary, now.target, replace)) {
-    files_->Remove(temporary);
+  if (!WriteWholeFile(*files_, now.target, text, replace,
+                      replace ? std::optional<unsigned>(now.entry.mode) : std::nullopt, writer_))
     FailToWrite();
-  }
-  files_->SyncFolder(folder);
   status_ = SettingsStatus::kRead;
   mayReplace_ = true;
 }

@@ -36,10 +36,6 @@ std::optional<std::filesystem::path> SystemEnvironment(const char* name);
 std::optional<SettingsLocation> FindSettingsLocation(
     const EnvironmentLookup& environment = SystemEnvironment);
 
-// Writes at most `size` bytes from `data` into the open file descriptor `fd` and returns how
-// many it wrote, or -1 on failure, as POSIX write() does.
-using ByteWriter = std::function<long long(int fd, const char* data, std::size_t size)>;
-
 // The largest settings file read or replaced. The real one is about 13 KB; a bigger file is
 // none this program wrote, and reading it whole would only cost time and memory.
 inline constexpr std::uint64_t kMaxSettingsFileSize = 1 << 20;  // 1 MiB
