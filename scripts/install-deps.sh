@@ -45,6 +45,8 @@ test_packages=(
   # the Russian locale (generated below) to test Qt's own texts in; their translations,
   # qt6-translations-l10n, are among the Recommends
   locales
+  # the clock started at login: its autostart entry launched as GLib-based sessions do (gio)
+  libglib2.0-bin
   # the installed tree: the desktop entry's and AppStream entry's validators, man
   desktop-file-utils appstream man-db
 )

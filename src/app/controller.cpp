@@ -20,6 +20,7 @@
 #include "modes/stopwatch.h"
 #include "settings/params.h"
 #include "settings/stored_layout.h"
+#include "shell/autostart.h"
 #include "shell/controls.h"
 #include "shell/form_lifecycle.h"
 #include "shell/run_handler.h"
@@ -93,6 +94,7 @@ void Controller::ConnectWindows() {
   Services& s = *services_;
   connect(mainWindow_.get(), &MainWindow::menuChosen, this,
           [this, &m, &s](const MenuItem* item) { Run([&] { ChooseMenuItem(m, s, *item); }); });
+  connect(mainWindow_.get(), &MainWindow::menuOpening, this, [this] { Run(MenuOpening); });
   connect(mainWindow_.get(), &MainWindow::stripClicked, this,
           [this, &m, &s](std::size_t i) { Run([&] { StripClick(m, s, i); }); });
   connect(mainWindow_.get(), &MainWindow::stripEdited, this,

@@ -98,6 +98,7 @@ void MainWindow::BuildStrip() {
 void MainWindow::BuildMenu() {
   popupMenu_ = new QMenu(this);
   popupMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+  connect(popupMenu_, &QMenu::aboutToShow, this, &MainWindow::menuOpening);
   std::map<std::string_view, QMenu*> menus;
   for (const MenuItem& item : kMenuItems) {
     QMenu* in = item.parent.empty() ? popupMenu_ : menus.at(item.parent);
@@ -108,6 +109,7 @@ void MainWindow::BuildMenu() {
         break;
       case MenuKind::Submenu: {
         QMenu* sub = in->addMenu(Text(item.caption));
+        connect(sub, &QMenu::aboutToShow, this, &MainWindow::menuOpening);
         menus[item.name] = sub;
         a = sub->menuAction();
         break;

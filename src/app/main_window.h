@@ -41,6 +41,8 @@ class MainWindow : public FramelessWindow {
 
  signals:
   void menuChosen(const MenuItem* item);
+  // The popup menu or one of its submenus is about to open (also as the tray's menu).
+  void menuOpening();
   void stripClicked(std::size_t index);  // MainWindowModel::Strip()[index]
   void stripEdited(std::size_t index, const QString& text);
   void placeChanged(QPoint topLeft);  // moved by a drag or by the window manager

@@ -9,6 +9,7 @@
 
 #include "app/elapsed_clock.h"
 #include "app/message_box.h"
+#include "app/login_start.h"
 #include "app/tick_sound.h"
 
 QtServices::QtServices(QWidget* dialogParent) : dialogParent_(dialogParent) {}
@@ -100,4 +101,12 @@ void QtServices::CloseMainWindow() {
 
 bool QtServices::TrayAvailable() {
   return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+bool QtServices::StartsAtLogin() {
+  return login_start::Enabled();
+}
+
+void QtServices::SetStartsAtLogin(bool start) {
+  login_start::Set(start);
 }

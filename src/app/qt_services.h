@@ -51,6 +51,9 @@ class QtServices : public QObject, public Services {
   // one line for the user; nothing when they were read or there were none.
   std::optional<std::string> SettingsProblem() const { return settingsFile_.Problem(); }
 
+  bool StartsAtLogin() override;
+  void SetStartsAtLogin(bool start) override;
+
  signals:
   void openDialogClosed(const std::optional<std::string>& path);  // nothing when cancelled
   void closeAsked();  // CloseMainWindow, delivered once the asking handler has returned

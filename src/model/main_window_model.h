@@ -159,6 +159,9 @@ struct MainWindowModel {
   bool tickSound = false;          // "Звук": tick sound
   bool stripHidden = false;        // "Убрать кнопки": strip hidden
   bool stayOnTop = false;          // "Поверх всех окон": always on top
+  // "Запускать при входе в систему": the clock starts at login. Not the model's to keep:
+  // it shows what the system has, read whenever the menu opens.
+  bool startAtLogin = false;
 
   // The alarm music player's state as the handlers see it.
   bool MusicOpening = false;        // a chosen file is being opened

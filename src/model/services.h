@@ -76,4 +76,11 @@ class Services {
   // Replaces the settings file's text as a whole; on failure the old file stays whole and
   // std::runtime_error("Unable to write to lumora_v3.ini") is thrown.
   virtual void WriteSettings(const std::string& text) = 0;
+
+  // Whether the clock will start at the user's next login, as things stand now (the
+  // session's autostart entry; the Run key on Windows).
+  virtual bool StartsAtLogin() = 0;
+  // Makes this program start at every login from now on, or no longer; throws
+  // std::runtime_error with a text for the user when that cannot be set.
+  virtual void SetStartsAtLogin(bool start) = 0;
 };

@@ -309,6 +309,28 @@ void RemoveStaleTemporaries(FileSystem& files, const fs::path& folder, const fs:
 
 }  // namespace
 
+std::string PathText(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
+}
+
+LinkEnd FollowLinks(FileSystem& files, const fs::path& path) {
+  constexpr int kMaxLinks = 40;  // as many as Linux follows in one path before it gives up
+  LinkEnd end{path, {}, {}};
+  for (int links = 0;; ++links) {
+    end.entry = files.Look(end.target);
+    end.error = end.entry.error;
+    if (end.error || end.entry.kind != EntryKind::kSymlink) return end;
+    const std::optional<fs::path> next =
+        links < kMaxLinks ? files.ReadLink(end.target, end.error) : std::nullopt;
+    if (!next) {
+      if (!end.error) end.error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
+      return end;
+    }
+    end.target = next->is_absolute() ? *next : end.target.parent_path() / *next;
+  }
+}
+
 bool WriteWholeFile(FileSystem& files, const fs::path& target, std::string_view text,
                     bool replace, std::optional<unsigned> mode, const ByteWriter& writer) {
   const fs::path folder = target.parent_path();
@@ -320,7 +342,8 @@ bool WriteWholeFile(FileSystem& files, const fs::path& target, std::string_view 
   bool written = !mode || files.SetMode(fd, *mode);
   try {
     for (std::size_t done = 0; done < text.size() && written;) {
-      const long long n = writer(fd, text.data() + done, text.size() - done);
+      const long long n = writer ? writer(fd, text.data() + done, text.size() - done)
+                                 : files.Write(fd, text.data() + done, text.size() - done);
       if (n <= 0 || static_cast<unsigned long long>(n) > text.size() - done)
         written = false;
       else

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
@@ -101,6 +102,19 @@ class SystemFileSystem : public FileSystem {
   bool ProcessRunning(std::uint64_t pid) override;
 };
 
+// Where a path's symbolic links lead: the entry at the end (`target`, perhaps missing, and
+// what is there), or, with `error` set, the link that could not be followed (unreadable,
+// or one too many: Linux gives up after 40).
+struct LinkEnd {
+  std::filesystem::path target;
+  EntryInfo entry;
+  std::error_code error;
+};
+LinkEnd FollowLinks(FileSystem& files, const std::filesystem::path& path);
+
+// A path as UTF-8 text, for a message to the user.
+std::string PathText(const std::filesystem::path& path);
+
 // The one SystemFileSystem of the process.
 SystemFileSystem& SystemFiles();
 
@@ -117,7 +131,7 @@ using ByteWriter = std::function<long long(int fd, const char* data, std::size_t
 // renamed over `target` (with `replace` false the rename fails where `target` exists), so
 // after a failure or an interruption `target` holds the whole old text or the whole new
 // one. Temporary files that ended processes left beside it are removed first; those of
-// running processes are kept. False when a step failed: nothing of the attempt is left.
+// running processes are kept. The bytes go through `writer`, or `files` without one. False
+// when a step failed: nothing of the attempt is left.
 bool WriteWholeFile(FileSystem& files, const std::filesystem::path& target, std::string_view text,
-                    bool replace, std::optional<unsigned> mode,
-                    const ByteWriter& writer = WriteToDescriptor);
+                    bool replace, std::optional<unsigned> mode, const ByteWriter& writer = {});

@@ -21,15 +21,6 @@ namespace {
   throw std::runtime_error("Unable to write to " + std::string(kSettingsFileName));
 }
 
-// A folder named by an environment variable, if it is set to an absolute path.
-std::optional<fs::path> AbsoluteFolder(const EnvironmentLookup& environment, const char* name) {
-  std::optional<fs::path> folder = environment(name);
-  if (!folder || folder->empty() || !folder->is_absolute()) return std::nullopt;
-  return folder;
-}
-
-// As many links as Linux follows in one path before it gives up.
-constexpr int kMaxLinks = 40;
 
 // What is at a path, its symbolic links followed.
 struct Found {
@@ -71,24 +62,13 @@ void ReadText(FileSystem& files, int fd, std::size_t size, Found& found) {
 // to see that it can be read, and read when `readText` is set.
 Found Inspect(FileSystem& files, const fs::path& path, bool readText) {
   Found found;
-  found.target = path;
-  for (int links = 0;; ++links) {
-    found.entry = files.Look(found.target);
-    found.error = found.entry.error;
-    if (found.error) {
-      found.status = SettingsStatus::kUnreadable;
-      return found;
-    }
-    if (found.entry.kind != EntryKind::kSymlink) break;
-    const std::optional<fs::path> next =
-        links < kMaxLinks ? files.ReadLink(found.target, found.error) : std::nullopt;
-    if (!next) {
-      if (!found.error)
-        found.error = std::make_error_code(std::errc::too_many_symbolic_link_levels);
-      found.status = SettingsStatus::kUnreadable;
-      return found;
-    }
-    found.target = next->is_absolute() ? *next : found.target.parent_path() / *next;
+  LinkEnd end = FollowLinks(files, path);
+  found.target = std::move(end.target);
+  found.entry = end.entry;
+  found.error = end.error;
+  if (found.error) {
+    found.status = SettingsStatus::kUnreadable;
+    return found;
   }
   if (found.entry.kind == EntryKind::kMissing) {
     found.status = SettingsStatus::kMissing;
@@ -128,10 +108,6 @@ bool FolderExists(FileSystem& files, const fs::path& folder) {
   return Inspect(files, folder, false).entry.kind == EntryKind::kDirectory;
 }
 
-std::string Utf8(const fs::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
 
 // An error's text without the line end Windows puts after it.
 std::string Describe(const std::error_code& error) {
@@ -142,6 +118,12 @@ std::string Describe(const std::error_code& error) {
 }
 
 }  // namespace
+
+std::optional<fs::path> AbsoluteFolder(const EnvironmentLookup& environment, const char* name) {
+  std::optional<fs::path> folder = environment(name);
+  if (!folder || folder->empty() || !folder->is_absolute()) return std::nullopt;
+  return folder;
+}
 
 std::optional<fs::path> SystemEnvironment(const char* name) {
 #ifdef _WIN32
@@ -223,8 +205,8 @@ std::optional<std::string> SettingsFile::Problem() const {
 #endif
   }
   if (!location_) return std::nullopt;
-  std::string where = "Файл настроек " + Utf8(location_->file);
-  if (foundPath_ != location_->file) where += " (ссылка на " + Utf8(foundPath_) + ")";
+  std::string where = "Файл настроек " + PathText(location_->file);
+  if (foundPath_ != location_->file) where += " (ссылка на " + PathText(foundPath_) + ")";
   if (foundReadOnly_)
     return where + " только для чтения; настройки прочитаны, но пока это так, не сохраняются.";
   if (foundNoFolder_)

@@ -23,6 +23,10 @@ struct SettingsLocation {
 // An environment variable's value, or nothing when it is unset.
 using EnvironmentLookup = std::function<std::optional<std::filesystem::path>(const char* name)>;
 
+// The folder an environment variable names, if it is set to an absolute path.
+std::optional<std::filesystem::path> AbsoluteFolder(const EnvironmentLookup& environment,
+                                                    const char* name);
+
 // The process's own environment. On POSIX an unset or empty HOME is taken from the user
 // database, as a login shell would set it.
 std::optional<std::filesystem::path> SystemEnvironment(const char* name);

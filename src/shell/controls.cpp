@@ -8,6 +8,7 @@
 #include "modes/countdown.h"
 #include "modes/modes.h"
 #include "modes/stopwatch.h"
+#include "shell/autostart.h"
 #include "shell/form_lifecycle.h"
 
 namespace {
@@ -48,7 +49,7 @@ Handler ClickOf(const M& m, std::size_t index) {
 
 }  // namespace
 
-const std::array<MenuItem, 12> kMenuItems = {{
+const std::array<MenuItem, 13> kMenuItems = {{
     {"N1", "Таймер", "", MenuKind::Tick, &M::countdownMode, ToggleCountdownMode},
     {"N2", "Секундомер", "", MenuKind::Tick, &M::stopwatchMode, ToggleStopwatchMode},
     {"N3", "-", "", MenuKind::Separator, nullptr, nullptr},
@@ -61,6 +62,8 @@ const std::array<MenuItem, 12> kMenuItems = {{
     {"N10", " +", "N9", MenuKind::Command, nullptr, Plain<GrowDisplay>},
     {"N11", " -", "N9", MenuKind::Command, nullptr, Plain<ShrinkDisplay>},
     {"N12", "Поверх всех окон", "N7", MenuKind::Tick, &M::stayOnTop, Plain<ApplyStayOnTop>},
+    {"N13", "Запускать при входе в систему", "N7", MenuKind::Tick, &M::startAtLogin,
+     ApplyStartAtLogin},
     {"N8", "Выход", "", MenuKind::Command, nullptr, AskToClose},
 }};
 

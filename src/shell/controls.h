@@ -18,7 +18,7 @@ enum class MenuKind { Command, Tick, Separator, Submenu };
 
 // One item of the popup menu (also the tray icon's menu).
 struct MenuItem {
-  std::string_view name;     // its object name, "N1" ... "N12"
+  std::string_view name;     // its object name, "N1" ... "N13"
   std::string_view caption;  // exactly as shown
   std::string_view parent;   // the submenu it stands in; empty for the menu itself
   MenuKind kind;
@@ -27,7 +27,7 @@ struct MenuItem {
 };
 
 // The popup menu's items in order; a submenu's items follow it.
-extern const std::array<MenuItem, 12> kMenuItems;
+extern const std::array<MenuItem, 13> kMenuItems;
 
 // A menu item chosen: a self-ticking item flips its tick first ("Таймер" and "Секундомер"
 // untick each other), then its handler runs.

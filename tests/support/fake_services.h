@@ -101,4 +101,14 @@ class FakeServices : public Services {
     settingsText = text;
     ++settingsWrites;
   }
+
+  // Whether the clock starts at login, and the text of a failure to change that.
+  bool startsAtLogin = false;
+  std::optional<std::string> startAtLoginError;
+  bool StartsAtLogin() override { return startsAtLogin; }
+  void SetStartsAtLogin(bool start) override {
+    calls.push_back(start ? "start at login" : "no start at login");
+    if (startAtLoginError) throw std::runtime_error(*startAtLoginError);
+    startsAtLogin = start;
+  }
 };

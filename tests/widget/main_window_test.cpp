@@ -86,11 +86,51 @@ class MainWindowTest : public QObject {
         QStringLiteral("    N10 \" +\""),
         QStringLiteral("    N11 \" -\""),
         QStringLiteral("  N12 \"Поверх всех окон\" [tick]"),
+        QStringLiteral("  N13 \"Запускать при входе в систему\" [tick]"),
         QStringLiteral("N8 \"Выход\""),
     };
     QCOMPARE(Describe(form.PopupMenu()), expected);
-    for (const char* name : {"N1", "N2", "N4", "N5", "N6", "N12"})
+    for (const char* name : {"N1", "N2", "N4", "N5", "N6", "N12", "N13"})
       QVERIFY2(!form.MenuAction(name)->isChecked(), name);
+  }
+
+  // "Запускать при входе в систему" writes and removes the session's autostart entry, and
+  // the menu shows at each opening what is there.
+  void startAtLoginFollowsTheAutostartEntry() {
+    Controller c;
+    MainWindow& form = c.mainWindow();
+    QAction* item = form.MenuAction("N13");
+    const QString entry = config_->filePath(QStringLiteral("autostart/" LUMORA_APP_ID ".desktop"));
+    const auto opening = [&form] { emit form.PopupMenu()->aboutToShow(); };
+
+    item->trigger();
+    QVERIFY(item->isChecked());
+    QFile file(entry);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(entry));
+    const QString text = QString::fromUtf8(file.readAll());
+    file.close();
+    QVERIFY2(text.contains(QStringLiteral("\nExec=") + QCoreApplication::applicationFilePath() +
+                           QStringLiteral("\n")),
+             qPrintable(text));
+
+    QVERIFY(QFile::remove(entry));  // removed by hand
+    opening();
+    QVERIFY(!item->isChecked());
+    QVERIFY(!c.model().startAtLogin);
+
+    item->trigger();
+    QVERIFY(QFile::exists(entry));
+    item->trigger();
+    QVERIFY(!QFile::exists(entry));
+    QVERIFY(!item->isChecked());
+
+    // A folder where the entry would go: the box says so, and the tick shows what is there.
+    QVERIFY(QDir(config_->path()).mkpath(QStringLiteral("autostart/" LUMORA_APP_ID ".desktop")));
+    MessageBox::SetNextAnswer(QMessageBox::Ok);
+    item->trigger();
+    QVERIFY2(MessageBox::LastText().contains(QStringLiteral("Не удаётся записать файл автозапуска")),
+             qPrintable(MessageBox::LastText()));
+    QVERIFY(!item->isChecked());
   }
 
   // The end-to-end tests walk the menu from their own table of it: it must be the menu.
