@@ -76,9 +76,9 @@ void login_start::Set(bool start) {
   const std::wstring command =
       L"\"" + QDir::toNativeSeparators(QCoreApplication::applicationFilePath()).toStdWString() +
       L"\"";
-  const LSTATUS status = RegSetKeyValueW(
-      HKEY_CURRENT_USER, kRunKey, kValueName, REG_SZ, command.c_str(),
-      static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
+  const LSTATUS status =
+      RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, kValueName, REG_SZ, command.c_str(),
+                      static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t)));
   if (status != ERROR_SUCCESS) Fail(status);
   DeleteValue(kApprovedKey);  // switched on again where the system's list had it off
 }

@@ -8,8 +8,8 @@
 #include <QWidget>
 
 #include "app/elapsed_clock.h"
-#include "app/message_box.h"
 #include "app/login_start.h"
+#include "app/message_box.h"
 #include "app/tick_sound.h"
 
 QtServices::QtServices(QWidget* dialogParent) : dialogParent_(dialogParent) {}

@@ -331,8 +331,8 @@ LinkEnd FollowLinks(FileSystem& files, const fs::path& path) {
   }
 }
 
-bool WriteWholeFile(FileSystem& files, const fs::path& target, std::string_view text,
-                    bool replace, std::optional<unsigned> mode, const ByteWriter& writer) {
+bool WriteWholeFile(FileSystem& files, const fs::path& target, std::string_view text, bool replace,
+                    std::optional<unsigned> mode, const ByteWriter& writer) {
   const fs::path folder = target.parent_path();
   RemoveStaleTemporaries(files, folder, target.filename());
   fs::path temporary = target;

@@ -21,7 +21,6 @@ namespace {
   throw std::runtime_error("Unable to write to " + std::string(kSettingsFileName));
 }
 
-
 // What is at a path, its symbolic links followed.
 struct Found {
   SettingsStatus status = SettingsStatus::kMissing;
@@ -107,7 +106,6 @@ Found Inspect(FileSystem& files, const fs::path& path, bool readText) {
 bool FolderExists(FileSystem& files, const fs::path& folder) {
   return Inspect(files, folder, false).entry.kind == EntryKind::kDirectory;
 }
-
 
 // An error's text without the line end Windows puts after it.
 std::string Describe(const std::error_code& error) {

@@ -17,7 +17,7 @@
 
 // Where autostart entries are looked for, the most important first.
 struct AutostartFolders {
-  std::filesystem::path user;                // $XDG_CONFIG_HOME/autostart
+  std::filesystem::path user;                 // $XDG_CONFIG_HOME/autostart
   std::vector<std::filesystem::path> system;  // each of $XDG_CONFIG_DIRS, then /autostart
 };
 

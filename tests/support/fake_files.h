@@ -21,7 +21,7 @@ struct FakeEntry {
   EntryKind kind = EntryKind::kRegular;
   std::string data;
   unsigned mode = 0644;
-  std::filesystem::path link;                    // a link's target
+  std::filesystem::path link;       // a link's target
   bool readable = true;             // opening it for reading fails with EACCES when not
   std::optional<long long> failAt;  // reading fails with EIO at this offset
   bool endless = false;             // reads go on far past what its size says
@@ -37,7 +37,9 @@ class FakeFiles : public FileSystem {
   long long bytesRead = 0;
   std::vector<std::string> changed;  // what was made, written, renamed or removed, in order
 
-  static std::string Key(const std::filesystem::path& path) { return path.lexically_normal().generic_string(); }
+  static std::string Key(const std::filesystem::path& path) {
+    return path.lexically_normal().generic_string();
+  }
 
   EntryInfo Look(const std::filesystem::path& path) override {
     EntryInfo info;
@@ -48,7 +50,8 @@ class FakeFiles : public FileSystem {
     info.mode = it->second.mode;
     return info;
   }
-  std::optional<std::filesystem::path> ReadLink(const std::filesystem::path& path, std::error_code& ec) override {
+  std::optional<std::filesystem::path> ReadLink(const std::filesystem::path& path,
+                                                std::error_code& ec) override {
     const auto it = entries.find(Key(path));
     if (it == entries.end() || it->second.kind != EntryKind::kSymlink) {
       ec = std::make_error_code(std::errc::invalid_argument);
@@ -115,7 +118,8 @@ class FakeFiles : public FileSystem {
     open_.erase(fd);
     return failing != "Close";
   }
-  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to, bool replace) override {
+  bool Rename(const std::filesystem::path& from, const std::filesystem::path& to,
+              bool replace) override {
     const std::string source = Key(from), target = Key(to);
     const auto it = entries.find(target);
     if (failing == "Rename" || (it != entries.end() && !replace) ||
@@ -136,8 +140,8 @@ class FakeFiles : public FileSystem {
   }
   bool MakeFolders(const std::filesystem::path& folder) override {
     if (failing == "MakeFolders") return false;
-    for (std::filesystem::path path = folder.lexically_normal(); !path.empty() && path != path.parent_path();
-         path = path.parent_path()) {
+    for (std::filesystem::path path = folder.lexically_normal();
+         !path.empty() && path != path.parent_path(); path = path.parent_path()) {
       const auto it = entries.find(Key(path));
       if (it != entries.end() && it->second.kind != EntryKind::kDirectory) return false;
       if (it == entries.end()) entries[Key(path)].kind = EntryKind::kDirectory;

@@ -10,7 +10,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "display/layout.h"
+#include "model/main_window_model.h"
+#include "shell/controls.h"
 #include "support/fake_files.h"
+#include "support/fake_services.h"
 
 namespace fs = std::filesystem;
 
@@ -215,7 +219,7 @@ TEST_F(AutostartEntryTest, AUsersEntryThroughALinkCounts) {
 TEST_F(AutostartEntryTest, FailuresAreSaidAndLeaveNothingBehind) {
   struct Case {
     const char* what;
-    const char* failing;          // the file operation that fails
+    const char* failing;  // the file operation that fails
     void (*step)(AutostartEntry&);
     const char* said;
   };
@@ -261,6 +265,37 @@ TEST_F(AutostartEntryTest, NoFolderOrAPathNoEntryCanHoldIsSaid) {
   EXPECT_NO_THROW(nowhere.Disable());
   EXPECT_THROW(Entry().Enable("/o/\xff\xfe/lumora"), std::runtime_error);  // not UTF-8
   EXPECT_TRUE(files_.entries.count(kUser) == 0);
+}
+
+// The menu item's tick shows what the system has: at each opening of the menu, after a
+// click, and after a click that failed.
+TEST(StartAtLogin, TheTickShowsWhatTheSystemHas) {
+  const MenuItem* item = nullptr;
+  for (const MenuItem& i : kMenuItems)
+    if (i.caption == "Запускать при входе в систему") item = &i;
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->parent, "N7");  // under "Настройки"
+
+  MainWindowModel m = DefaultMainWindow();
+  FakeServices s;
+  s.startsAtLogin = true;  // an entry made before this run
+  MenuOpening(m, s);
+  EXPECT_TRUE(m.startAtLogin);
+
+  ChooseMenuItem(m, s, *item);
+  EXPECT_EQ(s.calls.back(), "no start at login");
+  EXPECT_FALSE(m.startAtLogin || s.startsAtLogin);
+
+  ChooseMenuItem(m, s, *item);
+  EXPECT_TRUE(m.startAtLogin && s.startsAtLogin);
+
+  s.startsAtLogin = false;  // removed by hand
+  MenuOpening(m, s);
+  EXPECT_FALSE(m.startAtLogin);
+
+  s.startAtLoginError = "Не удаётся записать файл автозапуска «/x»";
+  EXPECT_THROW(ChooseMenuItem(m, s, *item), std::runtime_error);
+  EXPECT_FALSE(m.startAtLogin) << "a failed tick shows what is there";
 }
 
 }  // namespace

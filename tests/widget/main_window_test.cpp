@@ -128,8 +128,9 @@ class MainWindowTest : public QObject {
     QVERIFY(QDir(config_->path()).mkpath(QStringLiteral("autostart/" LUMORA_APP_ID ".desktop")));
     MessageBox::SetNextAnswer(QMessageBox::Ok);
     item->trigger();
-    QVERIFY2(MessageBox::LastText().contains(QStringLiteral("Не удаётся записать файл автозапуска")),
-             qPrintable(MessageBox::LastText()));
+    QVERIFY2(
+        MessageBox::LastText().contains(QStringLiteral("Не удаётся записать файл автозапуска")),
+        qPrintable(MessageBox::LastText()));
     QVERIFY(!item->isChecked());
   }
 
