@@ -80,11 +80,17 @@ void Controller::Start() {
   tray_->show();
 }
 
+const std::array<Controller::CountTimer, 2> Controller::kCountTimers = {{
+    {kStopwatchTimer, &MainWindowModel::stopwatchTimer, StopwatchTick, "stopwatch-tick",
+     "stopwatch-start"},
+    {kCountdownTimer, &MainWindowModel::countdownTimer, CountdownTick, "countdown-tick",
+     "countdown-start"},
+}};
+
 void Controller::ConnectTimers() {
-  connect(&timers_[kStopwatchTimer], &WakeTimer::timeout, this,
-          [this] { CountTimerFired(kStopwatchTimer, StopwatchTick, "stopwatch-tick"); });
-  connect(&timers_[kCountdownTimer], &WakeTimer::timeout, this,
-          [this] { CountTimerFired(kCountdownTimer, CountdownTick, "countdown-tick"); });
+  for (const CountTimer& count : kCountTimers)
+    connect(&timers_[count.timer], &WakeTimer::timeout, this,
+            [this, &count] { CountTimerFired(count); });
   connect(&timers_[kClockTimer], &WakeTimer::timeout, this, &Controller::ClockTimerFired);
   connect(&timers_[kDateTimer], &WakeTimer::timeout, this, &Controller::DateTimerFired);
 }
@@ -98,24 +104,23 @@ void Controller::ConnectWindows() {
   connect(mainWindow_.get(), &MainWindow::stripClicked, this,
           [this, &m, &s](std::size_t i) { Run([&] { StripClick(m, s, i); }); });
   connect(mainWindow_.get(), &MainWindow::stripEdited, this,
-          [&m](std::size_t i, const QString& text) { m.Strip()[i]->Text = text.toStdString(); });
+          [this, &m](std::size_t i, const QString& text) {
+            Run([&] { StripEdited(m, i, text.toStdString()); }, Changes::AlreadyShown);
+          });
   // The model follows the windows' places, so a tick during a drag leaves them where they
   // are. Where the window system keeps places to itself (Wayland), what Qt says is no
   // place, and the stored one stays.
   connect(mainWindow_.get(), &MainWindow::placeChanged, this, [this, &m](QPoint p) {
     if (!WindowPlacesKnown()) return;
-    const bool elsewhere = p.x() != m.Left || p.y() != m.Top;
-    m.Left = p.x();
-    m.Top = p.y();
     // Moved elsewhere than the program asked for with the left button held: the window
     // manager moves it for the user (as with Alt and a drag).
-    if (elsewhere && started_ && LeftButtonHeld()) WindowMovedByUser(m);
+    const bool byUser = (p.x() != m.Left || p.y() != m.Top) && started_ && LeftButtonHeld();
+    Run([&] { MainWindowMoved(m, p.x(), p.y(), byUser); }, Changes::AlreadyShown);
     CheckPlacedWhereSeen();
   });
-  connect(colourWindow_.get(), &ColourSettingsWindow::placeChanged, this, [&m](QPoint p) {
-    if (!WindowPlacesKnown()) return;
-    m.colourWindow.Left = p.x();
-    m.colourWindow.Top = p.y();
+  connect(colourWindow_.get(), &ColourSettingsWindow::placeChanged, this, [this, &m](QPoint p) {
+    if (WindowPlacesKnown())
+      Run([&] { ColourWindowMoved(m, p.x(), p.y()); }, Changes::AlreadyShown);
   });
   // A drag is the user's move: the place shown is the one to keep.
   connect(mainWindow_.get(), &FramelessWindow::moved, this, [this, &m] {
@@ -180,8 +185,18 @@ void Controller::KeepOnAScreen() {
 // ---------------------------------------------------------------------------------------
 // Handlers.
 
-bool Controller::Run(const std::function<void()>& handler, Changes changes) {
-  const bool done = RunHandler(*services_, handler);
+bool Controller::Run(const std::function<void()>& handler, Changes changes, Failures failures) {
+  bool done = false;
+  if (failures == Failures::Shown) {
+    done = RunHandler(*services_, handler);
+  } else {
+    try {
+      handler();
+      done = true;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "lumora: %s\n", e.what());
+    }
+  }
   Sync(done ? changes : Changes::Anything);  // what changed before a failure stands
   return done;
 }
@@ -212,39 +227,30 @@ bool Controller::Close() {
 
 void Controller::EndWithoutSaving() {
   if (closed_) return;
-  model_.TrayIconEnabled = false;
+  Run([this] { MainWindowClosingWithoutSaving(model_); });
   Finish();
 }
 
 void Controller::End() {
   if (closed_) return;
   TakePlaceFromWindowSystem();
-  try {
-    MainWindowClosing(model_, *services_);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "lumora: %s\n", e.what());
-  }
+  Run([this] { MainWindowClosing(model_, *services_); }, Changes::Anything, Failures::Logged);
   Finish();
 }
 
 void Controller::SaveForSession() {
   if (closed_) return;
   TakePlaceFromWindowSystem();
-  try {
-    WriteParams(model_, *services_);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "lumora: %s\n", e.what());
-  }
+  Run([this] { WriteParams(model_, *services_); }, Changes::Anything, Failures::Logged);
 }
 
 void Controller::TakePlaceFromWindowSystem() {
   if (!started_ || !WindowPlacesKnown()) return;
   const std::optional<QPoint> now = WindowPlaceNow(mainWindow_.get());
   if (!now || (now->x() == model_.Left && now->y() == model_.Top)) return;
-  model_.Left = now->x();
-  model_.Top = now->y();
   // Moved without the program being told: the user is dragging it.
-  if (LeftButtonHeld()) WindowMovedByUser(model_);
+  const bool byUser = LeftButtonHeld();
+  Run([&] { MainWindowMoved(model_, now->x(), now->y(), byUser); }, Changes::AlreadyShown);
 }
 
 void Controller::CheckPlacedWhereSeen() {
@@ -285,17 +291,11 @@ void Controller::ClockTimerFired() {
   if (model_.clockTimer.Enabled()) timers_[kClockTimer].StartIn(delay);
 }
 
-void Controller::CountTimerFired(PlatformTimer timer, void (*tick)(MainWindowModel&, Services&),
-                                 const char* line) {
+void Controller::CountTimerFired(const CountTimer& count) {
   // The timer plan arms the timer again for the count's next change once the tick has run.
-  timerPlan_.Fired(timer);
-  const TimerFlag& counting =
-      timer == kStopwatchTimer ? model_.stopwatchTimer : model_.countdownTimer;
-  // A tick lights and darkens cells and moves its next tick; the one that ends the
-  // countdown changes the strip ("--") and the timers as well.
-  const bool done = RunHandler(*services_, [&] { tick(model_, *services_); });
-  Sync(done && counting.Enabled() ? Changes::Count : Changes::Anything);
-  timing_.Count(line, model_.ElapsedSeconds, model_.RemainingSeconds);
+  timerPlan_.Fired(count.timer);
+  Run([&] { count.tick(model_, *services_); }, Changes::Count);
+  timing_.Count(count.ticked, model_.ElapsedSeconds, model_.RemainingSeconds);
 }
 
 void Controller::DateTimerFired() {
@@ -309,6 +309,11 @@ void Controller::DateTimerFired() {
 // The model to the screen.
 
 void Controller::Sync(Changes changes) {
+  if (changes == Changes::AlreadyShown) return;
+  // A count tick that ended its count ("--" shown, the timers changed) changed more.
+  if (changes == Changes::Count && !model_.stopwatchTimer.Enabled() &&
+      !model_.countdownTimer.Enabled())
+    changes = Changes::Anything;
   if (changes == Changes::Anything) {
     mainWindow_->SyncParts();
     colourWindow_->Sync(model_.colourWindow);
@@ -348,12 +353,11 @@ void Controller::SyncTimers() {
     }
   }
   // A count switched on (a new interval, not the restart of a running countdown).
-  const std::array<const TimerFlag*, 2> counts = {&model_.stopwatchTimer, &model_.countdownTimer};
-  for (std::size_t i = 0; i < counts.size(); ++i) {
-    if (counts[i]->Starts() == countStartsLogged_[i]) continue;
-    countStartsLogged_[i] = counts[i]->Starts();
-    if (counts[i]->Enabled())
-      timing_.Count(i == 0 ? "stopwatch-start" : "countdown-start", model_.ElapsedSeconds,
-                    model_.RemainingSeconds);
+  for (const CountTimer& count : kCountTimers) {
+    const TimerFlag& flag = model_.*count.flag;
+    if (flag.Starts() == countStartsLogged_[count.timer]) continue;
+    countStartsLogged_[count.timer] = flag.Starts();
+    if (flag.Enabled())
+      timing_.Count(count.started, model_.ElapsedSeconds, model_.RemainingSeconds);
   }
 }

@@ -40,12 +40,18 @@ class Controller : public QObject {
   QtServices& services() { return *services_; }
 
   // What a handler may change: anything; only which cells are lit (the clock tick, the
-  // date tick); or those and when the count's next tick is due (a count tick that does
-  // not end the count).
-  enum class Changes { Anything, CellVisibility, Count };
-  // Runs a handler on the model, shows a failure's text in the error box, then brings
-  // both windows up to date with the model. False when the handler failed.
-  bool Run(const std::function<void()>& handler, Changes changes = Changes::Anything);
+  // date tick); those and when the count's next tick is due (a count tick; one that ends
+  // its count changes anything); or only what the windows show already (where the window
+  // system has put a window, the text typed into a box), so that nothing is redrawn or
+  // placed anew after it.
+  enum class Changes { Anything, CellVisibility, Count, AlreadyShown };
+  // Where a handler's failure goes: the error box, or (while the program is being ended
+  // by the system, when nobody may be there to read a box) a line on stderr.
+  enum class Failures { Shown, Logged };
+  // Runs a handler on the model, tells of a failure, then brings both windows up to date
+  // with the model. False when the handler failed.
+  bool Run(const std::function<void()>& handler, Changes changes = Changes::Anything,
+           Failures failures = Failures::Shown);
   bool Run(void (*handler)(MainWindowModel&, Services&));
 
   // Closes the main window as its "X" does: MainWindowClosing, and when the settings are written,
@@ -83,8 +89,17 @@ class Controller : public QObject {
   void KeepOnAScreen();
   void ClockTimerFired();
   void DateTimerFired();
-  void CountTimerFired(PlatformTimer timer, void (*tick)(MainWindowModel&, Services&),
-                       const char* line);
+  // The stopwatch's and the countdown's timers: which platform timer, the model's flag,
+  // the tick it runs and its timing lines.
+  struct CountTimer {
+    PlatformTimer timer;
+    TimerFlag MainWindowModel::*flag;
+    void (*tick)(MainWindowModel&, Services&);
+    const char* ticked;
+    const char* started;
+  };
+  static const std::array<CountTimer, 2> kCountTimers;
+  void CountTimerFired(const CountTimer& count);
   void Sync(Changes changes);
   void SyncTimers();
   void SyncMusicCountdown();
@@ -97,8 +112,8 @@ class Controller : public QObject {
   ClockRhythm clockRhythm_;
   TimerPlan timerPlan_;
   TimingLog timing_;
-  std::array<WakeTimer, kPlatformTimers> timers_;     // by PlatformTimer
-  std::array<std::uint32_t, 2> countStartsLogged_{};  // the stopwatch's and countdown's starts
+  std::array<WakeTimer, kPlatformTimers> timers_;                   // by PlatformTimer
+  std::array<std::uint32_t, kPlatformTimers> countStartsLogged_{};  // the count timers' starts
   EndSignals endSignals_;
   std::uint32_t broughtToFrontSeen_ = 0;
   bool started_ = false;  // the main window has been shown

@@ -24,7 +24,7 @@ constexpr int kRows = 5;
 
 constexpr std::size_t CellsOnFace(Face face) {
   std::size_t n = 0;
-  for (const BlockDigit& d : kBlockDigits) n += d.face == face ? 13 : 0;
+  for (const BlockDigit& d : kBlockDigits) n += d.face == face ? kDigitCells : 0;
   for (const SeparatorCell& s : kSeparatorCells) n += s.face == face;
   return n;
 }
@@ -37,7 +37,7 @@ constexpr auto PlacesOn() {
   std::size_t i = 0;
   for (const BlockDigit& d : kBlockDigits)
     if (d.face == face)
-      for (int position = 1; position <= 13; ++position) {
+      for (int position = 1; position <= kDigitCells; ++position) {
         const CellPlace p = PlaceOf(position);
         places[i++] = {d.first + position - 1, p.row, d.column + p.column};
       }

@@ -15,7 +15,7 @@ void Place(Cell& c, int left, int top, int size, int swatch, bool visible) {
 }
 
 int DesignSwatch(ColourGroup group) {
-  return kDesignSwatches[static_cast<std::size_t>(group)];
+  return kDesignColourIndices[static_cast<std::size_t>(group)];
 }
 
 std::vector<int> GroupCells(ColourGroup group) {
@@ -25,7 +25,7 @@ std::vector<int> GroupCells(ColourGroup group) {
     if (look.digits == group)
       for (const BlockDigit& d : kBlockDigits)
         if (d.face == face)
-          for (int i = 0; i < 13; ++i) cells.push_back(d.first + i);
+          for (int i = 0; i < kDigitCells; ++i) cells.push_back(d.first + i);
     if (look.dots == group)
       for (const SeparatorCell& s : kSeparatorCells)
         if (s.face == face) cells.push_back(s.cell);
@@ -45,7 +45,7 @@ std::span<const int> CellsOf(ColourGroup group) {
 void LayDefaultFaces(MainWindowModel& m) {
   for (const BlockDigit& d : kBlockDigits) {
     const FaceLook& look = LookOf(d.face);
-    for (int pos = 1; pos <= 13; ++pos) {
+    for (int pos = 1; pos <= kDigitCells; ++pos) {
       const CellPlace p = PlaceOf(pos);
       Place(m.Image(d.first + pos - 1), d.left + p.column * look.pitch, d.top + p.row * look.pitch,
             look.size, DesignSwatch(look.digits), true);
@@ -57,12 +57,13 @@ void LayDefaultFaces(MainWindowModel& m) {
   }
   // Holder cells, one per colour group, and the palette: hidden, never shown.
   for (std::size_t i = 0; i < kHolderCells.size(); ++i)
-    Place(m.Image(kHolderCells[i]), 306 + 32 * static_cast<int>(i), 334, 33, 1, false);
+    Place(m.Image(kHolderCells[i]), 306 + 32 * static_cast<int>(i), kDesignClientHeight, 33, 1,
+          false);
   for (int index = 1; index <= 12; ++index)
     Place(m.Image(kPaletteCells[static_cast<std::size_t>(index - 1)]), 306 + 32 * (index - 1), 373,
           33, index, false);
-  m.ClientWidth = 811;
-  m.ClientHeight = 334;
+  m.ClientWidth = kDesignClientWidth;
+  m.ClientHeight = kDesignClientHeight;
 }
 
 MainWindowModel DefaultMainWindow() {

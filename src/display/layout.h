@@ -31,7 +31,10 @@ constexpr const FaceLook& LookOf(Face face) {
   return face == Face::Time ? kTimeFace : kDateFace;
 }
 
-// A block digit: 13 cells numbered from `first` (cell position 1), standing at `left`,
+// The cells of a block digit.
+inline constexpr int kDigitCells = 13;
+
+// A block digit: kDigitCells cells numbered from `first` (cell position 1), standing at `left`,
 // `top` at the default size. `column` is the scaling steps' column number of its left
 // column on its face (a time separator takes three column numbers, a date separator one).
 struct BlockDigit {
@@ -95,9 +98,6 @@ inline constexpr std::array<int, 4> kHolderCells = {189, 190, 191, 192};
 // Image204, 4 to 12 are Image194 to Image202.
 inline constexpr std::array<int, 12> kPaletteCells = {193, 203, 204, 194, 195, 196,
                                                       197, 198, 199, 200, 201, 202};
-
-// The swatch each colour group shows in the design, in ColourGroup order.
-inline constexpr std::array<int, 4> kDesignSwatches = {1, 2, 3, 9};
 
 // The face cells in the order the window's designer made them: runs of cell numbers, first
 // to last. The settings file lists the cells in this order.
@@ -171,5 +171,6 @@ std::span<const int> CellsOf(ColourGroup group);
 // The holder cells and the palette are laid hidden below the faces.
 void LayDefaultFaces(MainWindowModel& m);
 
-// A main window as it is designed: strip, default faces, client 811 x 334 at 311, 153.
+// A main window as it is designed: strip, default faces, client kDesignClientWidth x
+// kDesignClientHeight at kDesignLeft, kDesignTop.
 MainWindowModel DefaultMainWindow();

@@ -79,6 +79,16 @@ struct StoredLayout {
   friend bool operator==(const StoredLayout&, const StoredLayout&) = default;
 };
 
+// The main window as designed: its place on a first start, its client size at the design
+// scale, that scale step, and the palette index each colour group starts with (time
+// digits, time separators, date digits, date separators).
+inline constexpr int kDesignLeft = 311;
+inline constexpr int kDesignTop = 153;
+inline constexpr int kDesignClientWidth = 811;
+inline constexpr int kDesignClientHeight = 334;
+inline constexpr std::int32_t kDesignScaleCounter = 22;
+inline constexpr std::array<std::int32_t, 4> kDesignColourIndices = {1, 2, 3, 9};
+
 // The main window as plain data: its cells, strip controls, menu ticks, timers
 // and the program-wide integers. Handlers change it; the Qt layer draws what it says.
 struct MainWindowModel {
@@ -96,10 +106,10 @@ struct MainWindowModel {
   std::array<Cell, kCellCount> cells{};
 
   // Window position on the screen and client size.
-  int Left = 311;
-  int Top = 153;
-  int ClientWidth = 811;
-  int ClientHeight = 334;
+  int Left = kDesignLeft;
+  int Top = kDesignTop;
+  int ClientWidth = kDesignClientWidth;
+  int ClientHeight = kDesignClientHeight;
   FormStyle formStyle = FormStyle::Normal;
   ColourWindowState colourWindow;  // the colour settings window beside this one
   StoredLayout stored;             // the layout the settings file gave, where it is not shown
@@ -179,13 +189,13 @@ struct MainWindowModel {
   std::uint32_t mainWindowBroughtToFront = 0;
 
   // Program-wide integers.
-  std::int32_t TimeColorIndex = 1;
-  std::int32_t TimeDotsColorIndex = 2;
-  std::int32_t DateColorIndex = 3;
-  std::int32_t DateDotsColorIndex = 9;
-  std::int32_t ScaleCounter = 22;     // scaling steps taken; 22 is the default size
-  std::int32_t ElapsedSeconds = 0;    // whole seconds the stopwatch shows
-  std::int32_t RemainingSeconds = 0;  // whole seconds the countdown shows left
+  std::int32_t TimeColorIndex = kDesignColourIndices[0];
+  std::int32_t TimeDotsColorIndex = kDesignColourIndices[1];
+  std::int32_t DateColorIndex = kDesignColourIndices[2];
+  std::int32_t DateDotsColorIndex = kDesignColourIndices[3];
+  std::int32_t ScaleCounter = kDesignScaleCounter;  // scaling steps taken
+  std::int32_t ElapsedSeconds = 0;                  // whole seconds the stopwatch shows
+  std::int32_t RemainingSeconds = 0;                // whole seconds the countdown shows left
 
   // What the two counts are measured from, in milliseconds on the elapsed clock
   // (Services::ElapsedMs, which runs on through a suspend): the counts above are the whole

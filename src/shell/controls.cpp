@@ -75,7 +75,3 @@ void ChooseMenuItem(M& m, Services& s, const MenuItem& item) {
 void StripClick(M& m, Services& s, std::size_t index) {
   if (const Handler click = ClickOf(m, index)) click(m, s);
 }
-
-bool Clickable(const M& m, std::size_t index) {
-  return ClickOf(m, index) != nullptr;
-}

@@ -36,6 +36,3 @@ void ChooseMenuItem(MainWindowModel& m, Services& s, const MenuItem& item);
 // A strip control (MainWindowModel::Strip()[index]) clicked: its handler runs. An edit box
 // has none.
 void StripClick(MainWindowModel& m, Services& s, std::size_t index);
-
-// Whether a strip control has a click handler.
-bool Clickable(const MainWindowModel& m, std::size_t index);

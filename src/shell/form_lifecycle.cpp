@@ -7,12 +7,10 @@
 #include "settings/stored_layout.h"
 
 void MainWindowCreated(MainWindowModel& m, Services& s) {
-  m.TimeColorIndex = 1;
-  m.TimeDotsColorIndex = 2;
-  m.DateColorIndex = 3;
-  m.DateDotsColorIndex = 9;
+  for (std::size_t g = 0; g < kColourGroups.size(); ++g)
+    IndexOf(m, static_cast<ColourGroup>(g)) = kDesignColourIndices[g];
   m.ElapsedSeconds = 0;
-  m.ScaleCounter = 22;
+  m.ScaleCounter = kDesignScaleCounter;
   ReadParams(m, s);
   RememberStoredLayout(m);
   if (m.stripHidden) ApplyStripHidden(m, s);
@@ -25,6 +23,25 @@ void MainWindowCreated(MainWindowModel& m, Services& s) {
 void MainWindowClosing(MainWindowModel& m, Services& s) {
   WriteParams(m, s);  // a failed write throws here: the window stays open
   m.TrayIconEnabled = false;
+}
+
+void MainWindowClosingWithoutSaving(MainWindowModel& m) {
+  m.TrayIconEnabled = false;
+}
+
+void MainWindowMoved(MainWindowModel& m, int left, int top, bool byUser) {
+  m.Left = left;
+  m.Top = top;
+  if (byUser) WindowMovedByUser(m);
+}
+
+void ColourWindowMoved(MainWindowModel& m, int left, int top) {
+  m.colourWindow.Left = left;
+  m.colourWindow.Top = top;
+}
+
+void StripEdited(MainWindowModel& m, std::size_t index, const std::string& text) {
+  m.Strip().at(index)->Text = text;
 }
 
 void AskToClose(MainWindowModel& /*m*/, Services& s) {

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 #include "model/main_window_model.h"
 #include "model/services.h"
 
@@ -16,6 +19,21 @@ void MainWindowCreated(MainWindowModel& m, Services& s);
 // failed write throws before anything else changes, so the window stays open and the next
 // close tries again.
 void MainWindowClosing(MainWindowModel& m, Services& s);
+
+// The user chose to end without saving after a failed close: the tray icon stops reacting
+// while the program ends, and the settings file stays as it is.
+void MainWindowClosingWithoutSaving(MainWindowModel& m);
+
+// The window system has the main window at `left`, `top` (a drag, the window manager, the
+// program's own move). `byUser`: the user moves it (the window manager's move with the
+// left button held), so the place shown is the one to keep.
+void MainWindowMoved(MainWindowModel& m, int left, int top, bool byUser);
+
+// The window system has the colour settings window at `left`, `top`.
+void ColourWindowMoved(MainWindowModel& m, int left, int top);
+
+// Text typed into the strip's edit box MainWindowModel::Strip()[index].
+void StripEdited(MainWindowModel& m, std::size_t index, const std::string& text);
 
 // "X" pressed or "Выход" chosen: the main window closes.
 void AskToClose(MainWindowModel& m, Services& s);

@@ -286,7 +286,6 @@ TEST(Strip, EachClickRunsItsControlsHandler) {
     for (std::size_t i = 0; i < strip.size(); ++i)
       if (std::string_view(strip[i]->name) == c.name) index = i;
     ASSERT_LT(index, strip.size());
-    EXPECT_EQ(Clickable(m, index), strip[index]->kind != StripKind::Edit);
     StripClick(m, s, index);
     EXPECT_TRUE(c.effect(m, s));
   }
