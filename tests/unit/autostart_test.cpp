@@ -28,7 +28,16 @@ EnvironmentLookup Environment(std::map<std::string, std::string> values) {
   };
 }
 
+// The session's autostart entries are what the desktops of Linux and other Unix systems
+// follow; on Windows the clock starts at login through the Run key.
+#ifdef _WIN32
+#define SKIP_WHERE_NO_XDG_SESSION() GTEST_SKIP() << "no freedesktop.org session on Windows"
+#else
+#define SKIP_WHERE_NO_XDG_SESSION() static_cast<void>(0)
+#endif
+
 TEST(Autostart, FoldersFollowTheBaseDirectoryRules) {
+  SKIP_WHERE_NO_XDG_SESSION();
   struct Case {
     const char* what;
     std::map<std::string, std::string> environment;
@@ -111,6 +120,8 @@ class AutostartEntryTest : public testing::Test {
  protected:
   static constexpr const char* kUser = "/home/u/.config/autostart/org.example.lumora.desktop";
   static constexpr const char* kSystem = "/etc/xdg/autostart/org.example.lumora.desktop";
+
+  void SetUp() override { SKIP_WHERE_NO_XDG_SESSION(); }
 
   AutostartEntryTest() {
     files_.Folder("/home");
