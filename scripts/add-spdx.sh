@@ -19,7 +19,7 @@ fi
 # The comment that carries the line in a file of this name; empty: a kind left alone.
 comment_for() {
   case "$1" in
-    *.cpp | *.h | *.rc) echo "// $spdx" ;;
+    *.cpp | *.h | *.rc | *.rc.in) echo "// $spdx" ;;
     *.sh | *.py | *.cmake | */CMakeLists.txt | CMakeLists.txt | *.desktop | .ci/run | \
       debian/rules | debian/tests/*) echo "# $spdx" ;;
     *.xml | *.xml.in) echo "<!-- $spdx -->" ;;
