@@ -20,7 +20,7 @@ fi
 comment_for() {
   case "$1" in
     *.cpp | *.h | *.rc | *.rc.in) echo "// $spdx" ;;
-    *.sh | *.py | *.cmake | */CMakeLists.txt | CMakeLists.txt | *.desktop | .ci/run | \
+    *.sh | *.py | *.cmake | */CMakeLists.txt | CMakeLists.txt | *.desktop | *.nsi | .ci/run | \
       debian/rules | debian/tests/*) echo "# $spdx" ;;
     *.xml | *.xml.in) echo "<!-- $spdx -->" ;;
     *.1 | *.1.in) echo ".\\\" $spdx" ;;
