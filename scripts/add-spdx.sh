@@ -19,8 +19,8 @@ fi
 # The comment that carries the line in a file of this name; empty: a kind left alone.
 comment_for() {
   case "$1" in
-    *.cpp | *.h | *.rc) echo "// $spdx" ;;
-    *.sh | *.py | *.cmake | */CMakeLists.txt | CMakeLists.txt | *.desktop | .ci/run | \
+    *.cpp | *.h | *.rc | *.rc.in) echo "// $spdx" ;;
+    *.sh | *.py | *.cmake | */CMakeLists.txt | CMakeLists.txt | *.desktop | *.nsi | .ci/run | \
       debian/rules | debian/tests/*) echo "# $spdx" ;;
     *.xml | *.xml.in) echo "<!-- $spdx -->" ;;
     *.1 | *.1.in) echo ".\\\" $spdx" ;;

@@ -2,35 +2,23 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Cross-builds the whole program for 64-bit Windows against the Qt that
 # scripts/build-qt-windows.sh made, installs it with its Qt DLLs and plugins into
-# build-windows-gui/install/bin, and runs it under Wine on the end-to-end tests' desktop
-# (tests/windows/test_windows_gui.py). The test command runs it as the CTest test labelled
-# windows-gui; without that Qt it is reported as skipped (exit code 77), saying how to
-# build it.
+# build-windows-gui/install/bin, builds its installer (scripts/build-windows-installer.sh,
+# which does both), and runs the program and the installer under Wine on the end-to-end
+# tests' desktop (tests/windows/test_windows_gui.py). The test command runs it as the CTest
+# test labelled windows-gui; without that Qt it is reported as skipped (exit code 77),
+# saying how to build it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-qt=${LUMORA_QT_WINDOWS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/lumora/qt-6.4.2-mingw64}/qt
-if [ ! -f "$qt/lib/cmake/Qt6/Qt6Config.cmake" ] || [ ! -f "$qt/bin/Qt6Multimedia.dll" ]; then
-  echo "skipped: no Qt for Windows in $qt; build it once with" \
-    "'bash scripts/build-qt-windows.sh' (hours on two cores), then run this again"
-  exit 77
-fi
-
-bash scripts/install-deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 \
-  wine64 wine qt6-base-dev-tools qt6-shadertools-dev
+# Exits with the build's own code 77 where there is no Qt for Windows.
+setup=$(bash scripts/build-windows-installer.sh)
+# The tests read the executables' resources with pefile, a Debian package: Debian's Python.
+bash scripts/install-deps.sh wine64 wine python3 python3-pefile
 
 build=build-windows-gui
-mkdir -p "$build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
-  -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_FIND_ROOT_PATH="$qt" \
-  -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
-  -DCMAKE_INSTALL_PREFIX="$PWD/$build/install" >"$build/configure.log" 2>&1 ||
-  { cat "$build/configure.log" >&2; exit 1; }
-cmake --build "$build" --target lumora -j"$(nproc)"
-cmake --install "$build" >/dev/null
-
 export LUMORA_WINDOWS_EXE="$PWD/$build/install/bin/lumora.exe"
+export LUMORA_WINDOWS_INSTALLER="$PWD/$setup"
 export LUMORA_WINEPREFIX="$PWD/$build/wine"
 export PYTHONPATH="$PWD/tests${PYTHONPATH:+:$PYTHONPATH}" PYTHONDONTWRITEBYTECODE=1
 cd tests/windows
-exec python3 -m unittest -v test_windows_gui
+exec /usr/bin/python3 -m unittest -v test_windows_gui
