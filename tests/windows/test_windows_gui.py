@@ -512,6 +512,23 @@ class InstallerTest(WineTestCase):
         clock = self.start_clock(binary=wrapper, env_extra=WINE_ENV)
         clock.wait_wall_clock()
 
+    def test_the_menu_item_writes_and_removes_the_login_entry(self) -> None:
+        # "Запускать при входе в систему" writes the current user's Run value with the
+        # installed program's own path, quoted, and takes it away again.
+        wrapper = self.wrapper_for(self.installed_exe, "installed-lumora-under-wine")
+        clock = self.start_clock(binary=wrapper, env_extra=WINE_ENV)
+        clock.wait_wall_clock()
+        self.addCleanup(self.wine, "reg", "delete", RUN_KEY, "/v", RUN_VALUE, "/f", check=False)
+
+        def entry() -> Optional[tuple[str, str]]:
+            return (self.reg_values(RUN_KEY) or {}).get(RUN_VALUE)
+
+        clock.choose("Настройки", "Запускать при входе в систему")
+        expected = ("REG_SZ", f'"{windows_path(self.installed_exe)}"')
+        wait_until(lambda: entry() == expected, timeout=30, what=f"the Run value {expected}")
+        clock.choose("Настройки", "Запускать при входе в систему")
+        wait_until(lambda: entry() is None, timeout=30, what="the Run value to go")
+
     def test_version_and_icon_of_the_program_its_installer_and_uninstaller(self) -> None:
         version = project_version()
         names = {"ProductName": "Lumora", "ProductVersion": version}
