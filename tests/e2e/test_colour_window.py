@@ -145,6 +145,7 @@ class ColourWindowTest(ClockTestCase):
         self.assertGreater(target.stat().st_size, 0)
 
     def test_a_swatch_click_recolours_its_group_only(self) -> None:
+        self.clock.wait_wall_clock()  # not the start's face, every cell lit until the first tick
         self.wait_group_colours(DEFAULT_SWATCHES, "the default colours")
         self.show_colour_window()
         first = self.clock.read().shot
