@@ -53,7 +53,7 @@ XCLOCK_ARGV = ["xclock", "-digital", "-update", "1"]
 
 # Targets for the clock mode: wake-ups with a window manager alone, and with a compositing
 # manager as well.
-TARGET_WAKEUPS_PER_S = 2.0
+TARGET_WAKEUPS_PER_S = 1.1
 TARGET_WAKEUPS_COMPOSITED_PER_S = 1.2
 TARGET_PEAK_RSS_MIB = 40.0
 TARGET_FIRST_FRAME_MS = 150.0

@@ -11,6 +11,8 @@ dir=$1
 shift
 rm -rf "$dir"
 mkdir -p "$dir"
+# A program the test runs as another user (nobody) leaves its report here too.
+chmod 1777 "$dir"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}log_path=$dir/report"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}log_path=$dir/report"
 "$@"
