@@ -83,20 +83,27 @@ install_build_deps() {
   $SUDO "${apt[@]}" build-dep -y -qq --no-install-recommends ./ >/dev/null
 }
 
-# The lumora package's Depends and Recommends from debian/control (the first of each set
-# of alternatives; dpkg-shlibdeps fills in the libraries at build time, and the build
-# dependencies bring those).
+# The lumora package's Depends and Recommends from debian/control: of each set of
+# alternatives, nothing where one of them is installed already (pipewire-pulse for
+# pulseaudio, say), else the first. dpkg-shlibdeps fills in the libraries at build time, and
+# the build dependencies bring those.
 runtime_packages() {
+  local choices alternative
   perl -MDpkg::Control::Info -MDpkg::Deps -e '
     my $pkg = Dpkg::Control::Info->new("debian/control")->get_pkg_by_name("lumora");
     for my $field (qw(Depends Recommends)) {
       (my $text = $pkg->{$field} // "") =~ s/\$\{[^}]*\}//g;
       my $deps = deps_parse($text, reduce_arch => 1) or die "cannot read $field\n";
       for my $dep ($deps->get_deps) {
-        my ($first) = $dep->isa("Dpkg::Deps::OR") ? $dep->get_deps : ($dep);
-        print $first->{package}, "\n";
+        my @all = $dep->isa("Dpkg::Deps::OR") ? $dep->get_deps : ($dep);
+        print join(" ", map { $_->{package} } @all), "\n";
       }
-    }'
+    }' | while read -r -a choices; do
+    for alternative in "${choices[@]}"; do
+      is_installed "$alternative" && continue 2
+    done
+    echo "${choices[0]}"
+  done
 }
 
 # The tests run the program in Russian: ru_RU.UTF-8 generated, as Debian's locales does.
