@@ -36,11 +36,11 @@ bool WakeTimer::ArmSystemTimer(std::int64_t inMs) {
   // Armed relative to now, which the kernel keeps on its own CLOCK_BOOTTIME (a clock faked
   // in the process, as libfaketime does, cannot put it off); 0 would disarm it, so a
   // moment already past is 1 ns.
-  itimerspec spec{};
-  spec.it_value.tv_sec = static_cast<time_t>(inMs / 1000);
-  spec.it_value.tv_nsec = static_cast<long>(inMs % 1000 * 1'000'000);
-  if (inMs == 0) spec.it_value.tv_nsec = 1;
-  return timerfd_settime(fd_, 0, &spec, nullptr) == 0;
+  itimerspec arming{};
+  arming.it_value.tv_sec = static_cast<time_t>(inMs / 1000);
+  arming.it_value.tv_nsec = static_cast<long>(inMs % 1000 * 1'000'000);
+  if (inMs == 0) arming.it_value.tv_nsec = 1;
+  return timerfd_settime(fd_, 0, &arming, nullptr) == 0;
 }
 
 void WakeTimer::DisarmSystemTimer() {
