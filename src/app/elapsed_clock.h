@@ -35,6 +35,14 @@ class WakeTimer : public QObject {
  private:
   void Fire();
 
+  // The system's own timer, where it has one that counts through a suspend: one file per
+  // platform (elapsed_clock_linux.cpp, elapsed_clock_qt.cpp for the Qt timer alone).
+  void OpenSystemTimer();
+  // Armed to fire in `inMs`; false where it cannot be, and the Qt timer serves.
+  bool ArmSystemTimer(std::int64_t inMs);
+  void DisarmSystemTimer();
+  void CloseSystemTimer();
+
   int fd_ = -1;  // the timerfd, where there is one
   QSocketNotifier* notifier_ = nullptr;
   QTimer fallback_;

@@ -10,55 +10,13 @@
 #include <QStandardPaths>
 #include <QThread>
 #include <cstdio>
-#include <cstdlib>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-#ifdef LUMORA_X11
-#include <xcb/xcb.h>
-#endif
+#include "app/single_instance_display.h"
 
 namespace {
 
 // How long a later start tries to reach the running clock, which may still be starting.
 constexpr int kAskForMs = 5000;
-
-// `text` as a name a file may take.
-QString FileNamePart(const QString& text) {
-  QString name;
-  for (const QChar c : text)
-    name += c.isLetterOrNumber() || c == QLatin1Char('.') ? c : QLatin1Char('_');
-  return name;
-}
-
-// The display this clock is on, as a name a file may take. An X display is its server,
-// however DISPLAY spells it: ":0", ":0.1", "unix:0" and "unix/:0" are all "_0" (the screen
-// and the local connection's name make no other server), "localhost:10.0" is "localhost_10".
-QString DisplayName() {
-#ifdef Q_OS_WIN
-  DWORD session = 0;
-  ProcessIdToSessionId(GetCurrentProcessId(), &session);
-  return QStringLiteral("session%1-%2").arg(session).arg(qEnvironmentVariable("USERNAME"));
-#else
-  const QString display = qEnvironmentVariable("DISPLAY");
-#ifdef LUMORA_X11
-  char* host = nullptr;
-  int number = 0;
-  int screen = 0;
-  if (!display.isEmpty() &&
-      xcb_parse_display(display.toLocal8Bit().constData(), &host, &number, &screen)) {
-    QString server = QString::fromLocal8Bit(host);
-    std::free(host);
-    if (server == QLatin1String("unix")) server.clear();  // the local socket, as with none
-    return FileNamePart(server) + QLatin1Char('_') + QString::number(number);
-  }
-#endif
-  const QString name =
-      FileNamePart(display.isEmpty() ? qEnvironmentVariable("WAYLAND_DISPLAY") : display);
-  return name.isEmpty() ? QStringLiteral("none") : name;
-#endif
-}
 
 // The user's own folder for such things (XDG_RUNTIME_DIR, or one Qt makes for the user
 // alone), so no other user can take the names.
@@ -69,6 +27,20 @@ QString RuntimeFolder() {
 }
 
 }  // namespace
+
+QString FileNamePart(const QString& text) {
+  QString name;
+  for (const QChar c : text)
+    name += c.isLetterOrNumber() || c == QLatin1Char('.') ? c : QLatin1Char('_');
+  return name;
+}
+
+QString DisplayNameFromEnvironment() {
+  const QString display = qEnvironmentVariable("DISPLAY");
+  const QString name =
+      FileNamePart(display.isEmpty() ? qEnvironmentVariable("WAYLAND_DISPLAY") : display);
+  return name.isEmpty() ? QStringLiteral("none") : name;
+}
 
 SingleInstance::SingleInstance(QObject* parent)
     : QObject(parent), base_(RuntimeFolder() + QStringLiteral("/lumora-") + DisplayName()) {}

@@ -2,16 +2,11 @@
 #include "settings/settings_file.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <stdexcept>
 #include <utility>
 
-#ifndef _WIN32
-#include <pwd.h>
-#include <unistd.h>
-#endif
-
 #include "settings/params.h"
+#include "settings/settings_location.h"
 
 namespace fs = std::filesystem;
 
@@ -123,39 +118,6 @@ std::optional<fs::path> AbsoluteFolder(const EnvironmentLookup& environment, con
   return folder;
 }
 
-std::optional<fs::path> SystemEnvironment(const char* name) {
-#ifdef _WIN32
-  const std::wstring wideName(name, name + std::char_traits<char>::length(name));
-  if (const wchar_t* value = _wgetenv(wideName.c_str())) return fs::path(value);
-  return std::nullopt;
-#else
-  const char* value = std::getenv(name);
-  if (value && *value) return fs::path(value);
-  if (std::string_view(name) == "HOME")
-    if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir && *user->pw_dir)
-      return fs::path(user->pw_dir);
-  if (value) return fs::path(value);
-  return std::nullopt;
-#endif
-}
-
-std::optional<SettingsLocation> FindSettingsLocation(const EnvironmentLookup& environment) {
-#ifdef _WIN32
-  const std::optional<fs::path> appData = AbsoluteFolder(environment, "APPDATA");
-  if (!appData) return std::nullopt;
-  SettingsLocation location{*appData / kSettingsFileName, std::nullopt};
-  if (const std::optional<fs::path> windows = AbsoluteFolder(environment, "WINDIR"))
-    location.legacy = *windows / kSettingsFileName;
-  return location;
-#else
-  if (const std::optional<fs::path> config = AbsoluteFolder(environment, "XDG_CONFIG_HOME"))
-    return SettingsLocation{*config / kSettingsFileName, std::nullopt};
-  const std::optional<fs::path> home = environment("HOME");
-  if (!home || home->empty()) return std::nullopt;
-  return SettingsLocation{*home / ".config" / kSettingsFileName, std::nullopt};
-#endif
-}
-
 SettingsFile::SettingsFile() : SettingsFile(FindSettingsLocation()) {}
 
 SettingsFile::SettingsFile(std::optional<SettingsLocation> location, ByteWriter writer)
@@ -194,13 +156,8 @@ SettingsRead SettingsFile::Load() {
 
 std::optional<std::string> SettingsFile::Problem() const {
   if (status_ == SettingsStatus::kNoLocation) {
-#ifdef _WIN32
-    return "Нет папки для файла настроек " + std::string(kSettingsFileName) +
-           ": переменная APPDATA не задана; настройки не сохраняются.";
-#else
-    return "Нет папки для файла настроек " + std::string(kSettingsFileName) +
-           ": не заданы ни XDG_CONFIG_HOME, ни HOME; настройки не сохраняются.";
-#endif
+    return "Нет папки для файла настроек " + std::string(kSettingsFileName) + ": " +
+           UnsetLocationVariables() + "; настройки не сохраняются.";
   }
   if (!location_) return std::nullopt;
   std::string where = "Файл настроек " + PathText(location_->file);

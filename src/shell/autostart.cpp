@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // A desktop entry is a small file: anything larger is none of the clock's.
-constexpr std::size_t kLargestEntry = 64 * 1024;
+constexpr std::size_t kLargestEntry = std::size_t{64} * 1024;
 
 [[noreturn]] void Fail(const char* what, const fs::path& path) {
   throw std::runtime_error(std::string(what) + " «" + PathText(path) + "»");

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/runtime_folder.h"
-
-#include <QtGlobal>
-#include <cstdlib>
-#include <string>
-
-#ifdef Q_OS_UNIX
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
+
+#include <cstdlib>
+#include <string>
+
+#include "app/runtime_folder.h"
 
 void ProvideRuntimeFolder() {
-#ifdef Q_OS_UNIX
   const char* set = std::getenv("XDG_RUNTIME_DIR");
   if (set && *set) return;
   const uid_t uid = geteuid();
@@ -30,5 +26,4 @@ void ProvideRuntimeFolder() {
   if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != uid) return;
   if ((st.st_mode & 07777) != 0700 && chmod(folder.c_str(), 0700) != 0) return;
   setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
-#endif
 }

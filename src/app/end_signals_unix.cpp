@@ -1,16 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/end_signals.h"
-
-#include <QSocketNotifier>
-
-#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
 #include <utility>
+
+#include "app/end_signals.h"
 
 namespace {
 
@@ -55,11 +53,3 @@ EndSignals::~EndSignals() {
   for (int& fd : signalPipe)
     if (fd >= 0) ::close(std::exchange(fd, -1));
 }
-
-#else
-
-EndSignals::EndSignals(QObject* parent) : QObject(parent) {}
-EndSignals::~EndSignals() = default;
-void IgnoreBrokenPipes() {}
-
-#endif
