@@ -7,9 +7,12 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QMediaPlayer>
+#include <QSignalBlocker>
 #include <QUrl>
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <functional>
 #include <stdexcept>
 
 #ifdef Q_OS_LINUX
@@ -24,10 +27,6 @@
 Q_LOGGING_CATEGORY(lcMusic, "lumora.music", QtWarningMsg)
 
 namespace {
-
-constexpr int kOpenDeadlineMs = 15000;
-// How long the sound card may still be playing what the player has reported as played out.
-constexpr int kPlayOutMs = 300;
 
 #ifdef LUMORA_GSTREAMER
 // GStreamer's audio sinks hold 200 ms of sound by default, and the first sound of a
@@ -106,12 +105,10 @@ MusicPlayer::MusicPlayer(QObject* parent) : QObject(parent) {
   // has one backend, Media Foundation's.)
   qputenv("QT_MEDIA_BACKEND", "gstreamer");
 #endif
-  openDeadline_.setSingleShot(true);
-  connect(&openDeadline_, &QTimer::timeout, this, [this] {
-    if (opening_)
-      FinishOpening(FailureText(fileName_, QMediaPlayer::ResourceError,
-                                QStringLiteral("no answer from the player in time")));
-  });
+  clock_.start();
+  wake_.setSingleShot(true);
+  wake_.setTimerType(Qt::PreciseTimer);
+  connect(&wake_, &QTimer::timeout, this, [this] { CarryOut(plan_.Wake(NowMs())); });
 }
 
 MusicPlayer::~MusicPlayer() = default;
@@ -148,18 +145,14 @@ void MusicPlayer::EnsurePlayer() {
   player_ = new QMediaPlayer(this);
   audio_ = new QAudioOutput(this);
   player_->setAudioOutput(audio_);
-  connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 ms) {
-    if (ms > playedMs_ && player_->playbackState() == QMediaPlayer::PlayingState) playedMs_ = ms;
-  });
+  connect(player_, &QMediaPlayer::positionChanged, this, [this](qint64 ms) { plan_.Advanced(ms); });
   connect(player_, &QMediaPlayer::mediaStatusChanged, this,
           [this](QMediaPlayer::MediaStatus st) { StatusChanged(st); });
-  connect(player_, &QMediaPlayer::errorOccurred, this, &MusicPlayer::PlayerFailed);
+  connect(player_, &QMediaPlayer::errorOccurred, this,
+          [this] { CarryOut(plan_.Failed(ErrorText().toStdString())); });
 }
 
 void MusicPlayer::DropPlayer() {
-  playWhenLoaded_ = false;
-  mayPlayAgain_ = false;
-  sounding_ = false;
   if (!player_) return;
   // It may be reporting right now: it goes once that report is over.
   player_->disconnect(this);
@@ -173,162 +166,133 @@ void MusicPlayer::DropPlayer() {
 }
 
 QString MusicPlayer::ErrorText() const {
-  const QString file = opening_ ? fileName_ : source_.toLocalFile();
+  const QString file = plan_.Opening() ? fileName_ : source_.toLocalFile();
   if (!player_) return FailureText(file, QMediaPlayer::ResourceError, QString());
   return FailureText(file, player_->error(), player_->errorString());
 }
 
-bool MusicPlayer::Playing() const {
-  return player_ && player_->playbackState() == QMediaPlayer::PlayingState;
+void MusicPlayer::StatusChanged(int status) {
+  switch (static_cast<QMediaPlayer::MediaStatus>(status)) {
+    case QMediaPlayer::LoadedMedia:
+      // A file the player also reports an error for has not opened.
+      if (!plan_.Opening() || player_->error() == QMediaPlayer::NoError) CarryOut(plan_.Loaded());
+      break;
+    case QMediaPlayer::InvalidMedia:
+      CarryOut(plan_.InvalidMedia(ErrorText().toStdString()));
+      break;
+    case QMediaPlayer::EndOfMedia:
+      CarryOut(plan_.Ended(player_->position(), player_->duration(), NowMs()));
+      break;
+    default:
+      break;
+  }
 }
 
-// ---------------------------------------------------------------------------------------
-// Opening a chosen file.
-
 void MusicPlayer::Open() {
-  ++openId_;
-  openDeadline_.stop();
-  opening_ = false;
-  LetFileGo();  // another file is chosen
-  EnsurePlayer();
-  playWhenLoaded_ = false;
-  mayPlayAgain_ = false;
-  sounding_ = false;
-  ready_ = Ready::No;
-  player_->stop();  // the file open before is closed and silenced
-  player_->setSource(QUrl());
-  fileOpen_ = false;
-  playedMs_ = 0;
-
-  if (!QFileInfo(fileName_).isFile())
+  const bool there = QFileInfo(fileName_).isFile();
+  CarryOut(plan_.Open(there, NowMs()));
+  if (!there)
     throw std::runtime_error(QStringLiteral("Файл «%1» не найден")
                                  .arg(QDir::toNativeSeparators(fileName_))
                                  .toStdString());
-  opening_ = true;
-  openDeadline_.start(kOpenDeadlineMs);
-  source_ = QUrl::fromLocalFile(fileName_);
-  player_->setSource(source_);
-  if (!opening_) return;  // it reported while the source was being set
-  if (player_->error() != QMediaPlayer::NoError)
-    FinishOpening(ErrorText());
-  else if (player_->mediaStatus() == QMediaPlayer::LoadedMedia)
-    FinishOpening(QString());
 }
 
-void MusicPlayer::FinishOpening(const QString& error) {
-  opening_ = false;
-  openDeadline_.stop();
-  const int id = openId_;
-  if (error.isEmpty()) {
-    fileOpen_ = true;
-    // It has proved that it plays. Until a countdown needs it, it holds no audio stream.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (opening_ || Playing() || playWhenLoaded_) return;  // in use again meanwhile
-          if (countdownRunning_) HoldFile();
-          if (countdownEnding_)
-            GetReady();
-          else
-            Unload();
-        },
-        Qt::QueuedConnection);
-  } else {
-    // GStreamer reports a bad file more than once, and its later reports would land on
-    // the next file opened with this player and fail it too. A new player starts clean.
-    DropPlayer();
+// ---------------------------------------------------------------------------------------
+// The plan's commands.
+
+void MusicPlayer::CarryOut(const AlarmPlan::Commands& commands) {
+  for (const AlarmCommand& command : commands) CarryOut(command);
+  const std::optional<std::int64_t> wakeAt = plan_.WakeAtMs();
+  if (wakeAt)
+    wake_.start(static_cast<int>(std::clamp<std::int64_t>(*wakeAt - NowMs(), 0, INT_MAX)));
+  else
+    wake_.stop();
+}
+
+void MusicPlayer::CarryOut(const AlarmCommand& command) {
+  using Kind = AlarmCommand::Kind;
+  switch (command.kind) {
+    case Kind::Hold:
+      HoldFile();
+      break;
+    case Kind::LetGo:
+      held_.reset();
+      break;
+    case Kind::LookForOutput:
+      LookForOutput();
+      break;
+    case Kind::OpenFile:
+      OpenFile();
+      break;
+    case Kind::Load:
+      Load();
+      break;
+    case Kind::Play:
+      if (player_) player_->play();
+      break;
+    case Kind::Stop:
+      Quietly([this] { player_->stop(); });
+      break;
+    case Kind::Unload:
+      if (player_ && !player_->source().isEmpty()) Quietly([this] { player_->setSource(QUrl()); });
+      break;
+    case Kind::Drop:
+      DropPlayer();
+      break;
+    case Kind::SettleLater:
+      QMetaObject::invokeMethod(
+          this, [this] { CarryOut(plan_.Settle()); }, Qt::QueuedConnection);
+      break;
+    case Kind::GiveUpOpening:
+      CarryOut(plan_.Failed(FailureText(fileName_, QMediaPlayer::ResourceError,
+                                        QStringLiteral("no answer from the player in time"))
+                                .toStdString()));
+      break;
+    case Kind::SayOpened:
+    case Kind::SayOpenFailed:
+    case Kind::SayPlayFailed:
+      Say(command);
+      break;
   }
-  // Reported from the event loop, and only while no later Open has replaced this one.
+}
+
+void MusicPlayer::Quietly(const std::function<void()>& call) {
+  if (!player_) return;
+  // What the player says while it is stopped or emptied is about what it had, not about
+  // anything the plan waits for.
+  const QSignalBlocker quiet(player_);
+  call();
+}
+
+void MusicPlayer::Say(const AlarmCommand& saying) {
+  // From the event loop, and only while no later choice has replaced the one it is about.
   QMetaObject::invokeMethod(
       this,
-      [this, id, error] {
-        if (id != openId_) return;
-        if (error.isEmpty())
+      [this, saying] {
+        if (!plan_.StillToSay(saying)) return;
+        const QString text = QString::fromStdString(saying.text);
+        if (saying.kind == AlarmCommand::Kind::SayOpened)
           emit opened();
+        else if (saying.kind == AlarmCommand::Kind::SayOpenFailed)
+          emit openFailed(text);
         else
-          emit openFailed(error);
+          emit playFailed(text);
       },
       Qt::QueuedConnection);
 }
 
-// ---------------------------------------------------------------------------------------
-// The player's reports.
-
-void MusicPlayer::StatusChanged(int status) {
-  const auto st = static_cast<QMediaPlayer::MediaStatus>(status);
-  if (opening_) {
-    if (st == QMediaPlayer::LoadedMedia && player_->error() == QMediaPlayer::NoError)
-      FinishOpening(QString());
-    else if (st == QMediaPlayer::InvalidMedia)
-      FinishOpening(ErrorText());
-    return;
-  }
-  if (ready_ == Ready::Loading) {
-    if (st == QMediaPlayer::InvalidMedia) {
-      PlayerFailed();
-    } else if (st == QMediaPlayer::LoadedMedia) {
-      if (playWhenLoaded_) {
-        playWhenLoaded_ = false;
-        StartPlaying();
-      } else {
-        ready_ = Ready::Yes;
-      }
-    }
-    return;
-  }
-  if (st == QMediaPlayer::EndOfMedia && mayPlayAgain_) {
-    mayPlayAgain_ = false;
-    // Qt 6.4 seeks a file it has just loaded to the span from the start to its length,
-    // and when GStreamer does not know the length yet, to an empty span: the music then
-    // ends at once, in silence. Played again from that end, the seek spans the file.
-    if (playedMs_ == 0 && player_->position() <= 0) {
-      player_->play();
-      return;
-    }
-  }
-  // Played to its end: the position stays past the start until the next rewind, and the
-  // audio stream is let go (or the music is made ready for a countdown started meanwhile).
-  if (st == QMediaPlayer::EndOfMedia) {
-    sounding_ = false;
-    playedMs_ = std::max({playedMs_, player_->duration(), 1LL});
-    // The sink's last sound is still on its way to the speaker when the end is reported.
-    QTimer::singleShot(kPlayOutMs, this, [this] {
-      if (opening_ || Playing() || playWhenLoaded_ || ready_ != Ready::No) return;
-      if (countdownEnding_)
-        GetReady();
-      else
-        Unload();
-      if (!countdownRunning_) LetFileGo();
-    });
-  }
+void MusicPlayer::OpenFile() {
+  EnsurePlayer();
+  source_ = QUrl::fromLocalFile(fileName_);
+  QMediaPlayer* player = player_;
+  player_->setSource(source_);
+  // Unless it reported while the source was being set, what it says now is the outcome.
+  if (player_ != player || !plan_.Opening()) return;
+  if (player_->error() != QMediaPlayer::NoError)
+    CarryOut(plan_.Failed(ErrorText().toStdString()));
+  else if (player_->mediaStatus() == QMediaPlayer::LoadedMedia)
+    CarryOut(plan_.Loaded());
 }
-
-void MusicPlayer::PlayerFailed() {
-  if (opening_) {
-    FinishOpening(ErrorText());
-    return;
-  }
-  const QString text = ErrorText();
-  // The zero has come: the music is to be heard, or was being heard, and is not (its
-  // output failed, say).
-  const bool zeroCame = playWhenLoaded_ || sounding_;
-  DropPlayer();
-  if (ready_ == Ready::Loading && !zeroCame) {
-    ready_ = Ready::Failed;  // said when the countdown reaches its zero
-    readyError_ = text;
-    return;
-  }
-  ready_ = Ready::No;
-  if (zeroCame) ReportPlayFailed(text);
-}
-
-void MusicPlayer::ReportPlayFailed(const QString& message) {
-  QMetaObject::invokeMethod(
-      this, [this, message] { emit playFailed(message); }, Qt::QueuedConnection);
-}
-
-// ---------------------------------------------------------------------------------------
-// Ready, play, rewind.
 
 QUrl MusicPlayer::Loadable() const {
 #ifdef Q_OS_LINUX
@@ -348,122 +312,36 @@ QUrl MusicPlayer::Loadable() const {
 }
 
 void MusicPlayer::HoldFile() {
-  if (held_ || !fileOpen_) return;
+  if (held_) return;
   held_ = std::make_unique<QFile>(source_.toLocalFile());
   if (!held_->open(QIODevice::ReadOnly)) held_.reset();  // said when it is to be played
 }
 
-void MusicPlayer::LetFileGo() {
-  held_.reset();
+void MusicPlayer::LookForOutput() {
+  if (!outputCheck_.valid()) outputCheck_ = std::async(std::launch::async, AudioOutputExists);
 }
 
 void MusicPlayer::Load() {
   EnsurePlayer();
-  player_->setSource(QUrl());
-  ready_ = Ready::Loading;
-  readyError_.clear();
-  const auto fail = [this](const QString& why) {
-    const QString text = FailureText(source_.toLocalFile(), QMediaPlayer::ResourceError, why);
-    const bool zeroCame = playWhenLoaded_;
-    playWhenLoaded_ = false;
-    ready_ = zeroCame ? Ready::No : Ready::Failed;
-    readyError_ = text;
-    if (zeroCame) ReportPlayFailed(text);
+  Quietly([this] { player_->setSource(QUrl()); });
+  const auto cannot = [this](const char* why) {
+    CarryOut(plan_.CannotLoad(
+        FailureText(source_.toLocalFile(), QMediaPlayer::ResourceError, QString::fromLatin1(why))
+            .toStdString()));
   };
   if (!held_ && !QFileInfo(source_.toLocalFile()).isFile()) {
-    fail(QStringLiteral("not found"));  // deleted or moved since it was chosen
+    cannot("not found");  // deleted or moved since it was chosen
     return;
   }
-  CheckAudioOutput();
+  LookForOutput();
   const bool heard = outputCheck_.get();
   outputCheck_ = {};  // looked for afresh for the next alarm
   if (!heard) {
-    fail(QStringLiteral("no audio sink opens"));
+    cannot("no audio sink opens");
     return;
   }
+  QMediaPlayer* player = player_;
   player_->setSource(Loadable());
-  if (ready_ == Ready::Loading && player_->mediaStatus() == QMediaPlayer::LoadedMedia)
-    StatusChanged(QMediaPlayer::LoadedMedia);
-}
-
-void MusicPlayer::GetReady() {
-  if (!fileOpen_ || opening_ || Playing() || playWhenLoaded_ || ready_ != Ready::No) return;
-  Load();
-}
-
-void MusicPlayer::CheckAudioOutput() {
-  if (!outputCheck_.valid()) outputCheck_ = std::async(std::launch::async, AudioOutputExists);
-}
-
-void MusicPlayer::SetCountdown(std::optional<int> secondsLeft) {
-  const bool running = secondsLeft.has_value();
-  const bool ending = running && *secondsLeft >= 0 && *secondsLeft <= kReadyAheadS;
-  if (running && !countdownRunning_) {
-    HoldFile();
-    if (fileOpen_) CheckAudioOutput();  // known by the time the music is made ready
-  }
-  countdownRunning_ = running;
-  countdownEnding_ = ending;
-  const bool busy = playWhenLoaded_ || Playing() || opening_;
-  if (ending)
-    GetReady();
-  else if (!busy && ready_ != Ready::No)
-    Unload();  // not due yet (started again), or stopped short of its zero
-  if (!running && !busy) LetFileGo();
-}
-
-void MusicPlayer::StartPlaying() {
-  ready_ = Ready::No;
-  mayPlayAgain_ = true;
-  sounding_ = true;
-  player_->play();
-}
-
-void MusicPlayer::Unload() {
-  ready_ = Ready::No;
-  readyError_.clear();
-  playWhenLoaded_ = false;
-  if (player_ && !player_->source().isEmpty()) player_->setSource(QUrl());
-}
-
-void MusicPlayer::Rewind() {
-  // With no file open (a later choice failed to open) there is nothing to rewind.
-  if (!fileOpen_) return;
-  mayPlayAgain_ = false;
-  sounding_ = false;
-  playedMs_ = 0;
-  if (ready_ == Ready::Yes || ready_ == Ready::Loading) {
-    playWhenLoaded_ = false;  // ready at the start: it stays so
-    return;
-  }
-  playWhenLoaded_ = false;
-  if (player_) player_->stop();
-  if (countdownEnding_)
-    GetReady();
-  else
-    Unload();
-  if (!countdownRunning_) LetFileGo();
-}
-
-void MusicPlayer::Play() {
-  if (!fileOpen_ || playWhenLoaded_ || Playing()) return;
-  switch (ready_) {
-    case Ready::Yes:
-      StartPlaying();
-      return;
-    case Ready::Loading:
-      playWhenLoaded_ = true;
-      return;
-    case Ready::Failed:
-      ready_ = Ready::No;
-      ReportPlayFailed(readyError_);
-      return;
-    case Ready::No:
-      break;
-  }
-  // Not made ready (no countdown ran, or its music was still playing): loaded afresh, and
-  // played once loaded. A loaded file that waits before playing loses its start, and a
-  // rewound one played again at times stalls in silence.
-  playWhenLoaded_ = true;
-  Load();
+  if (player_ == player && player_->mediaStatus() == QMediaPlayer::LoadedMedia)
+    CarryOut(plan_.Loaded());
 }
