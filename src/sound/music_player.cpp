@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/music_player.h"
+#include "sound/music_player.h"
 
 #include <QAudioOutput>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
@@ -11,100 +10,14 @@
 #include <QUrl>
 #include <algorithm>
 #include <climits>
-#include <cstring>
 #include <functional>
-#include <stdexcept>
 
-#ifdef Q_OS_LINUX
-#include <sys/stat.h>
-#endif
-
-#ifdef LUMORA_GSTREAMER
-#include <gst/audio/gstaudiobasesink.h>
-#include <gst/gst.h>
-#endif
+#include "app/sound.h"
+#include "sound/media_backend.h"
 
 Q_LOGGING_CATEGORY(lcMusic, "lumora.music", QtWarningMsg)
 
-namespace {
-
-#ifdef LUMORA_GSTREAMER
-// GStreamer's audio sinks hold 200 ms of sound by default, and the first sound of a
-// player that starts comes as late. The alarm's sink holds less, so its music is heard
-// within tens of milliseconds of the countdown's zero; 50 ms still rides out a busy machine.
-constexpr gint64 kSinkBufferUs = 50000;
-constexpr gint64 kSinkPeriodUs = 10000;
-
-gboolean ShortenSinkBuffer(GSignalInvocationHint*, guint count, const GValue* values, gpointer) {
-  // "element-added" (GstBin* bin, GstElement* element): the sink, as the player makes it.
-  if (count < 2) return TRUE;
-  auto* element = static_cast<GObject*>(g_value_get_object(&values[1]));
-  if (element && GST_IS_AUDIO_BASE_SINK(element))
-    // Nor does it wait for a moment on a clock: Qt runs its player on the system clock,
-    // and a sink that went by it would take the time the player waited, ready, for music
-    // already due, and start that much late or drop as much. Played as the sound card
-    // takes it, music from a file keeps its pace all the same.
-    g_object_set(element, "buffer-time", kSinkBufferUs, "latency-time", kSinkPeriodUs, "sync",
-                 FALSE, nullptr);
-  return TRUE;  // stay for the next one
-}
-
-// Qt gives no hold on its player's elements: every audio sink added to a bin in this
-// program (only the alarm's player makes any) gets the shorter buffer.
-void ShortenAudioSinkBuffers() {
-  static const bool installed = [] {
-    gst_init(nullptr, nullptr);
-    const guint signal = g_signal_lookup("element-added", GST_TYPE_BIN);
-    return signal != 0 &&
-           g_signal_add_emission_hook(signal, 0, ShortenSinkBuffer, nullptr, nullptr) != 0;
-  }();
-  if (!installed) qCWarning(lcMusic, "the alarm's audio sink keeps its own buffer");
-}
-
-// Whether the music can be heard anywhere. Where no output takes it (no sound server, no
-// sound card) the player plays on in silence and reports nothing. GStreamer's automatic
-// sink, made ready alone, tries every output the player's would (a sound server, ALSA,
-// ...) and takes the first that opens, or else one that plays to nothing (a fakesink).
-// It takes tens of milliseconds where nothing opens, so it runs on a thread of its own.
-bool AudioOutputExists() {
-  gst_init(nullptr, nullptr);
-  GstElement* sink = gst_element_factory_make("autoaudiosink", nullptr);
-  if (!sink) return false;
-  bool found = false;
-  if (gst_element_set_state(sink, GST_STATE_READY) != GST_STATE_CHANGE_FAILURE) {
-    GstIterator* children = gst_bin_iterate_elements(GST_BIN(sink));
-    GValue child = G_VALUE_INIT;
-    while (gst_iterator_next(children, &child) == GST_ITERATOR_OK) {
-      GstElementFactory* factory = gst_element_get_factory(GST_ELEMENT(g_value_get_object(&child)));
-      const gchar* kind = factory ? gst_plugin_feature_get_name(factory) : nullptr;
-      if (kind && std::strcmp(kind, "fakesink") != 0) found = true;
-      g_value_reset(&child);
-    }
-    g_value_unset(&child);
-    gst_iterator_free(children);
-  }
-  gst_element_set_state(sink, GST_STATE_NULL);
-  gst_object_unref(sink);
-  return found;
-}
-#else
-void ShortenAudioSinkBuffers() {}
-// Elsewhere the platform's player says so itself.
-bool AudioOutputExists() {
-  return true;
-}
-#endif
-
-}  // namespace
-
 MusicPlayer::MusicPlayer(QObject* parent) : QObject(parent) {
-#ifdef LUMORA_GSTREAMER
-  // Qt's GStreamer backend plays every kind of music the dialog offers, MIDI too, and
-  // survives a machine without a sound server; its FFmpeg backend does neither. The
-  // choice is made at the first use of any sound, so it is pinned before that. (Windows
-  // has one backend, Media Foundation's.)
-  qputenv("QT_MEDIA_BACKEND", "gstreamer");
-#endif
   clock_.start();
   wake_.setSingleShot(true);
   wake_.setTimerType(Qt::PreciseTimer);
@@ -135,13 +48,12 @@ QString MusicPlayer::FailureText(const QString& file, int error, const QString& 
     why = QStringLiteral("проигрыватель не ответил");
   else
     why = QStringLiteral("проигрыватель его не принимает");
-  return QStringLiteral("Не удаётся открыть файл «%1»: %2")
-      .arg(QDir::toNativeSeparators(file), why);
+  return CannotOpenText(file, why);
 }
 
 void MusicPlayer::EnsurePlayer() {
   if (player_) return;
-  ShortenAudioSinkBuffers();
+  TuneAudioSinks();
   player_ = new QMediaPlayer(this);
   audio_ = new QAudioOutput(this);
   player_->setAudioOutput(audio_);
@@ -188,13 +100,10 @@ void MusicPlayer::StatusChanged(int status) {
   }
 }
 
-void MusicPlayer::Open() {
+QString MusicPlayer::Open() {
   const bool there = QFileInfo(fileName_).isFile();
   CarryOut(plan_.Open(there, NowMs()));
-  if (!there)
-    throw std::runtime_error(QStringLiteral("Файл «%1» не найден")
-                                 .arg(QDir::toNativeSeparators(fileName_))
-                                 .toStdString());
+  return there ? QString() : NoSuchFileText(fileName_);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -295,20 +204,7 @@ void MusicPlayer::OpenFile() {
 }
 
 QUrl MusicPlayer::Loadable() const {
-#ifdef Q_OS_LINUX
-  // The file under its name is the one held open, unless it was deleted, moved or replaced
-  // since: then the player reads the one held, through the name the system gives it.
-  if (held_) {
-    struct stat named {};
-    struct stat open {};
-    const QByteArray path = QFile::encodeName(source_.toLocalFile());
-    if (::fstat(held_->handle(), &open) == 0 &&
-        (::stat(path.constData(), &named) != 0 || named.st_dev != open.st_dev ||
-         named.st_ino != open.st_ino))
-      return QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(held_->handle()));
-  }
-#endif
-  return source_;
+  return held_ ? HeldFileUrl(*held_, source_) : source_;
 }
 
 void MusicPlayer::HoldFile() {

@@ -34,9 +34,9 @@ class MusicPlayer : public QObject {
   ~MusicPlayer() override;
 
   void SetFileName(const QString& path) { fileName_ = path; }
-  // Closes the file open before and starts opening the named one; throws
-  // std::runtime_error at once when there is no such file.
-  void Open();
+  // Closes the file open before and starts opening the named one; returns the user's
+  // words at once when there is no such file, else nothing.
+  QString Open();
   // Stops and goes back to the start; nothing to do with no file open.
   void Rewind() { CarryOut(plan_.Rewind()); }
   // Plays the open file once to its end; returns at once. A file that cannot be played
@@ -48,9 +48,6 @@ class MusicPlayer : public QObject {
   // The countdown whose end will play the music: the seconds it has left, or nothing
   // while none runs (a count below 0 never ends).
   void SetCountdown(std::optional<int> secondsLeft) { CarryOut(plan_.SetCountdown(secondsLeft)); }
-  // How many seconds before a countdown's zero its music is loaded and waits ready.
-  static constexpr int kReadyAheadS = AlarmPlan::kReadyAheadS;
-
   // The user's words for a file the player could not take: the file named and why, from
   // the player's error and its own text (which goes to the log).
   static QString FailureText(const QString& file, int error, const QString& playerText);
