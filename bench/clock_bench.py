@@ -767,7 +767,7 @@ def report(args: argparse.Namespace, clock: Program, xclock: Program, info: dict
 
 
 ALARM_WATCH_S = 2.0  # how long after the countdown's zero the alarm is watched (music: 1 s)
-# How long before the zero the program loads the music to wait ready (its MusicPlayer's
+# How long before the zero the program loads the music to wait ready (its AlarmPlan's
 # kReadyAheadS): from then on the countdown is the alarm's, measured on its own.
 READY_AHEAD_S = 5
 AFTER_ALARM_S = 5.0  # the quiet phase measured once the alarm music has played out

@@ -1,15 +1,21 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The Windows program's run-time files, installed beside it by `cmake --install`: the Qt
 # plugins of the kinds it loads, taken from Qt's own list of each module's plugins, and
-# every DLL the program and those plugins link, found by reading their import tables (from
-# Qt's bin folder and the compiler's run-time folders; Windows' own DLLs are left out).
-# What windeployqt does on Windows, done by CMake so that a cross build can do it too.
+# every DLL the program, the modules it loads (the sound's) and those plugins link, found
+# by reading their import tables (from Qt's bin folder and the compiler's run-time folders;
+# Windows' own DLLs are left out). What windeployqt does on Windows, done by CMake so that
+# a cross build can do it too.
 
 # The plugin kinds the clock loads: the window system, the widgets' style, the player.
 set(LUMORA_WINDOWS_PLUGIN_TYPES platforms styles multimedia)
 
+# lumora_install_windows_runtime(<program> [<module>...]): the modules are the program's
+# own DLLs that it loads itself, installed on their own.
 function(lumora_install_windows_runtime target)
   set(plugin_files)
+  foreach(module IN LISTS ARGN)
+    list(APPEND plugin_files "$<TARGET_FILE:${module}>")
+  endforeach()
   foreach(module Gui Widgets Multimedia)
     get_target_property(plugins Qt6::${module} QT_PLUGINS)
     foreach(plugin IN LISTS plugins)

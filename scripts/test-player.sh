@@ -9,6 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUMORA_WARNINGS_AS_ERRORS=ON >/dev/null
-cmake --build build --target lumora_player_tests -j"$(nproc)"
+cmake --build build --target lumora_player_tests lumora_sound -j"$(nproc)"
+export LUMORA_SOUND_MODULE="$PWD/build/lumora_sound.so"
 export PYTHONPATH="$PWD/tests:$PWD/assets${PYTHONPATH:+:$PYTHONPATH}" PYTHONDONTWRITEBYTECODE=1
 exec python3 tests/player/run_player_test.py build/tests/player/lumora_player_tests "$@"

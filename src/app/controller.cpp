@@ -165,9 +165,9 @@ void Controller::ConnectPlatform() {
           [this, &m, &s](const std::optional<std::string>& path) {
             Run([&] { MusicDialogClosed(m, s, path); });
           });
-  connect(&services_->Music(), &MusicPlayer::opened, this, [this] { Run(MusicOpened); });
-  connect(&services_->Music(), &MusicPlayer::openFailed, this, failed(MusicOpenFailed));
-  connect(&services_->Music(), &MusicPlayer::playFailed, this, failed(MusicPlayFailed));
+  connect(services_.get(), &QtServices::musicOpened, this, [this] { Run(MusicOpened); });
+  connect(services_.get(), &QtServices::musicOpenFailed, this, failed(MusicOpenFailed));
+  connect(services_.get(), &QtServices::musicPlayFailed, this, failed(MusicPlayFailed));
 
   // The system's requests to end: the settings are written first, whatever else happens.
   connect(&endSignals_, &EndSignals::received, this, &Controller::End);
@@ -334,7 +334,7 @@ void Controller::Sync(Changes changes) {
 
 void Controller::SyncMusicCountdown() {
   // The alarm's music is made ready for the countdown's end.
-  services_->Music().SetCountdown(
+  services_->SetMusicCountdown(
       model_.countdownTimer.Enabled() ? std::optional<int>(model_.RemainingSeconds) : std::nullopt);
 }
 

@@ -6,11 +6,12 @@
 #include <QFileDialog>
 #include <QSystemTrayIcon>
 #include <QWidget>
+#include <stdexcept>
 
 #include "app/elapsed_clock.h"
 #include "app/login_start.h"
 #include "app/message_box.h"
-#include "app/tick_sound.h"
+#include "app/sound_loader.h"
 
 QtServices::QtServices(QWidget* dialogParent) : dialogParent_(dialogParent) {}
 
@@ -28,43 +29,54 @@ std::int64_t QtServices::ElapsedMs() {
   return ElapsedClockMs();
 }
 
-void QtServices::SetTickSoundOpen(bool open) {
-  if (!tick_ && !open) return;
-  if (!tick_) {
+Sound& QtServices::TheSound() {
+  if (!sound_) {
     QFile wav(QStringLiteral(":/snd1.wav"));
     wav.open(QIODevice::ReadOnly);
-    tick_ = new TickSound(wav.readAll(), this);
+    sound_ = LoadSound(this, this, wav.readAll());
+    sound_->SetMusicCountdown(musicCountdown_);
   }
-  tick_->SetOpen(open);
+  return *sound_;
+}
+
+void QtServices::SetTickSoundOpen(bool open) {
+  if (!sound_ && !open) return;
+  TheSound().SetTickOpen(open);
 }
 
 void QtServices::StartTickSound() {
-  SetTickSoundOpen(true);
-  tick_->Play();  // a tick still sounding is cut off
+  TheSound().PlayTick();  // a tick still sounding is cut off
 }
 
 void QtServices::SetMusicFileName(const std::string& path) {
-  music_.SetFileName(QString::fromStdString(path));
+  TheSound().SetMusicFileName(QString::fromStdString(path));
 }
 
 void QtServices::OpenMusic() {
-  music_.Open();
+  const QString failure = TheSound().OpenMusic();
+  if (!failure.isEmpty()) throw std::runtime_error(failure.toStdString());
 }
 
+// Without the sound loaded no music has been chosen: nothing is open to rewind or play.
 void QtServices::RewindMusic() {
-  music_.Rewind();
+  if (sound_) sound_->RewindMusic();
 }
 
 void QtServices::PlayMusic() {
-  music_.Play();
+  if (sound_) sound_->PlayMusic();
 }
 
 long long QtServices::MusicPosition() {
-  return music_.Position();
+  return sound_ ? sound_->MusicPosition() : 0;
 }
 
 bool QtServices::MusicFileOpen() {
-  return music_.FileOpen();
+  return sound_ && sound_->MusicFileOpen();
+}
+
+void QtServices::SetMusicCountdown(std::optional<int> secondsLeft) {
+  musicCountdown_ = secondsLeft;
+  if (sound_) sound_->SetMusicCountdown(secondsLeft);
 }
 
 void QtServices::ShowOpenDialog(std::string_view filter) {

@@ -3,22 +3,23 @@
 
 #include <QObject>
 #include <QPointer>
+#include <memory>
 #include <optional>
 #include <string>
 
-#include "app/music_player.h"
+#include "app/sound.h"
 #include "model/services.h"
 #include "settings/settings_file.h"
 
 class QFileDialog;
 class QWidget;
-class TickSound;
 
 // The platform behind the handlers: the system clock, the tick sound, the alarm music
-// player, the file dialog, the error box and the settings file. The sound is made when
-// first needed, so the plain clock pays nothing for it. What arrives later (the player's
-// and the dialog's answers, a close asked for) comes as signals, from the event loop.
-class QtServices : public QObject, public Services {
+// player, the file dialog, the error box and the settings file. The sound module is loaded
+// when sound is first wanted (music chosen, "Звук" ticked), so the plain clock maps none
+// of it. What arrives later (the player's and the dialog's answers, a close asked for)
+// comes as signals, from the event loop.
+class QtServices : public QObject, public Services, private Sound::Listener {
   Q_OBJECT
 
  public:
@@ -37,8 +38,8 @@ class QtServices : public QObject, public Services {
   void PlayMusic() override;
   long long MusicPosition() override;
   bool MusicFileOpen() override;
-  // Reports the outcome of OpenMusic.
-  MusicPlayer& Music() { return music_; }
+  // The countdown whose end plays the music: its seconds left, or nothing while none runs.
+  void SetMusicCountdown(std::optional<int> secondsLeft);
 
   void ShowOpenDialog(std::string_view filter) override;
   void ShowMessage(const std::string& text) override;
@@ -57,11 +58,20 @@ class QtServices : public QObject, public Services {
  signals:
   void openDialogClosed(const std::optional<std::string>& path);  // nothing when cancelled
   void closeAsked();  // CloseMainWindow, delivered once the asking handler has returned
+  // The outcomes of OpenMusic and PlayMusic.
+  void musicOpened();
+  void musicOpenFailed(const QString& message);
+  void musicPlayFailed(const QString& message);
 
  private:
+  Sound& TheSound();  // loaded when first wanted
+  void MusicOpened() override { emit musicOpened(); }
+  void MusicOpenFailed(const QString& message) override { emit musicOpenFailed(message); }
+  void MusicPlayFailed(const QString& message) override { emit musicPlayFailed(message); }
+
   QWidget* dialogParent_;
-  TickSound* tick_ = nullptr;  // made when "Звук" is first ticked
-  MusicPlayer music_{this};
+  std::unique_ptr<Sound> sound_;
+  std::optional<int> musicCountdown_;  // the last said, for a sound loaded later
   QPointer<QFileDialog> openDialog_;
   SettingsFile settingsFile_;  // where this user's settings are, found once at start
 };

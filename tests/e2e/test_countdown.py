@@ -436,5 +436,50 @@ class NoSoundOutputTest(CountdownSteps):
         )
 
 
+class NoSoundModuleTest(CountdownSteps):
+    """A clock whose sound module is not where it looks (LUMORA_SOUND_MODULE names a
+    file that is not there): it runs on, its tick is silent, and music chosen for the
+    alarm is said to be unplayable at once, in the program's words."""
+
+    def module(self) -> Path:
+        return self.desk.session.workdir / "no-such-module.so"
+
+    def clock_env(self) -> dict[str, str]:
+        return {"LUMORA_SOUND_MODULE": str(self.module())}
+
+    def test_the_tick_is_silent_and_chosen_music_says_why_it_cannot_play(self) -> None:
+        self.clock.choose("Настройки", "Звук")
+        self.clock.wait_wall_clock()  # ticking on
+        music = self.desk.session.workdir / "alarm.wav"
+        make_tone(music, [(HEAD_HZ, 1.0)])
+        self.enter_countdown()
+        before = self.desk.windows.of(self.clock.proc.pid)
+        dialog = self.clock.open_file_dialog()
+        self.desk.input.type_text(str(music))
+        self.desk.input.key("Return")
+        self.clock.wait_closed(dialog, what="the file dialog to close on a typed path")
+        box = self.clock.wait_message_box(before, what="a message box about the music")
+        self.assertEqual(
+            self.clock.message_box_text(box),
+            f"Не удаётся открыть файл «{music}»: не загружается модуль звука",
+        )
+        self.desk.input.key("Return")
+        self.clock.wait_closed(box, what="the message box to close on Return")
+        self.assertFalse(self.start_enabled(), '">" enabled without music')
+        self.assertTrue(self.clock.info().viewable)
+        said = [line for line in self.clock.other_stderr_lines() if "sound module" in line]
+        self.assertEqual(len(said), 1, f"the clock's stderr: {self.clock.other_stderr_lines()}")
+        self.assertIn(str(self.module()), said[0])
+
+
+class BrokenSoundModuleTest(NoSoundModuleTest):
+    """The same with a sound module that is no library at all."""
+
+    def module(self) -> Path:
+        path = self.desk.session.workdir / "broken-module.so"
+        path.write_bytes(b"\x7fELF, but not a library")
+        return path
+
+
 if __name__ == "__main__":
     unittest.main()

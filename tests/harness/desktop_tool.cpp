@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Three things the test desktop needs that no Debian tool does, on $DISPLAY:
+// What the test desktop needs that no Debian tool does, on $DISPLAY:
 //   desktop_tool root RRGGBB   paints the root window one solid colour the way desktop
 //                              setters do: as a background picture kept after this program
 //                              ends, announced in _XROOTPMAP_ID and _XSETROOT_ID, so that a
@@ -15,13 +15,20 @@
 //   desktop_tool shot          writes what the screen shows as a binary PPM (P6) to
 //                              stdout: a tenth of the time ImageMagick's `import` takes,
 //                              so that a test samples the screen often enough on a busy
-//                              machine.
+//                              machine;
+//   desktop_tool maps          says "ready", then "<epoch ms> <window> <pid>" a line each
+//                              time a window made on the root is mapped (a program's
+//                              top-level window, mapped in the window manager's frame),
+//                              as the server tells it; the pid is the window's _NET_WM_PID
+//                              (0 without one). Until it is stopped.
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <initializer_list>
 #include <vector>
 
@@ -122,16 +129,62 @@ int PrintScreen(xcb_connection_t* c) {
   return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+std::uint32_t WindowPid(xcb_connection_t* c, xcb_window_t window, xcb_atom_t pidAtom) {
+  xcb_get_property_reply_t* r = xcb_get_property_reply(
+      c, xcb_get_property(c, 0, window, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+  std::uint32_t pid = 0;
+  if (r && r->type == XCB_ATOM_CARDINAL && xcb_get_property_value_length(r) == 4)
+    pid = *static_cast<const std::uint32_t*>(xcb_get_property_value(r));
+  std::free(r);
+  return pid;
+}
+
+int PrintMaps(xcb_connection_t* c) {
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+  const xcb_atom_t pidAtom = Atom(c, "_NET_WM_PID");
+  const std::uint32_t rootMask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  xcb_change_window_attributes(c, root, XCB_CW_EVENT_MASK, &rootMask);
+  std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));  // selected
+  std::puts("ready");
+  std::fflush(stdout);
+  while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long ms = now.tv_sec * 1000LL + now.tv_nsec / 1000000;
+    const auto type = event->response_type & 0x7f;
+    if (type == XCB_CREATE_NOTIFY) {
+      // Its own map is told to whoever watches the window itself, wherever the window
+      // manager puts it.
+      const auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+      if (created->parent == root && !created->override_redirect) {
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c, created->window, XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(c);
+      }
+    } else if (type == XCB_MAP_NOTIFY) {
+      const auto* mapped = reinterpret_cast<xcb_map_notify_event_t*>(event);
+      if (mapped->event == mapped->window && !mapped->override_redirect) {
+        std::printf("%lld %u %u\n", ms, mapped->window, WindowPid(c, mapped->window, pidAtom));
+        std::fflush(stdout);
+      }
+    }
+    std::free(event);
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
   const bool root = argc == 3 && std::strcmp(argv[1], "root") == 0;
   const bool compositing = argc == 2 && std::strcmp(argv[1], "compositing") == 0;
   const bool shot = argc == 2 && std::strcmp(argv[1], "shot") == 0;
+  const bool maps = argc == 2 && std::strcmp(argv[1], "maps") == 0;
   const bool shape = (argc == 3 || (argc == 4 && std::strcmp(argv[3], "input") == 0)) &&
                      std::strcmp(argv[1], "shape") == 0;
-  if (!root && !compositing && !shape && !shot) {
-    std::fprintf(stderr, "usage: %s root RRGGBB | compositing | shape WINDOW [input] | shot\n",
+  if (!root && !compositing && !shape && !shot && !maps) {
+    std::fprintf(stderr,
+                 "usage: %s root RRGGBB | compositing | shape WINDOW [input] | shot | maps\n",
                  argv[0]);
     return 2;
   }
@@ -143,6 +196,7 @@ int main(int argc, char* argv[]) {
   const int code =
       root    ? PaintRoot(c, argv[2])
       : shot  ? PrintScreen(c)
+      : maps  ? PrintMaps(c)
       : shape ? PrintShape(c, argv[2], argc == 4 ? XCB_SHAPE_SK_INPUT : XCB_SHAPE_SK_BOUNDING)
               : Compositing(c);
   xcb_disconnect(c);

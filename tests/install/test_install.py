@@ -5,8 +5,9 @@ Checks that the tree holds the program, the desktop entry, the icon theme's icon
 every size (read from the PNG headers), the AppStream entry and the manual pages, that
 desktop-file-validate and appstreamcli accept the entries without a single remark, that
 man finds and renders both pages without a warning and that they describe the options
-the installed program's --help names. The build directory, component id and version
-come from CTest's environment.
+the installed program's --help names, and that the installed clock maps no media library
+until sound is wanted, then loads the sound module from where it was installed. The build
+directory, component id, version and the module's place come from CTest's environment.
 """
 import configparser
 import os
@@ -17,11 +18,18 @@ import subprocess
 import tempfile
 import unittest
 import xml.etree.ElementTree as ET
+from pathlib import Path
+
+from harness.testcase import DesktopTestCase
+from harness.waiting import wait_until
 
 BUILD_DIR = os.environ["LUMORA_BUILD_DIR"]
 APP_ID = os.environ["LUMORA_APP_ID"]
 VERSION = os.environ["LUMORA_VERSION"]
 CMAKE = os.environ.get("LUMORA_CMAKE", "cmake")
+SOUND_MODULE = os.environ["LUMORA_SOUND_INSTALLED"]  # in the prefix
+# The sound module's libraries: Qt Multimedia, GStreamer, PulseAudio's client.
+MEDIA_LIBRARY = re.compile(r"^(libQt6Multimedia|libgst|libpulse)")
 ICON_SIZES = (16, 32, 48, 64, 128, 256)
 XML_LANG = "{http://www.w3.org/XML/1998/namespace}lang"
 MAN_PAGES = {"en": "share/man/man1/lumora.1", "ru": "share/man/ru/man1/lumora.1"}
@@ -47,6 +55,19 @@ def env_with(**values):
     return env
 
 
+def install(prefix):
+    """`cmake --install` of the build into `prefix`; AssertionError with its output on failure."""
+    status, out = run([CMAKE, "--install", BUILD_DIR, "--prefix", prefix])
+    if status != 0:
+        raise AssertionError("cmake --install failed:\n" + out)
+
+
+def mapped_files(pid):
+    """The files mapped into a process."""
+    with open("/proc/%d/maps" % pid, encoding="utf-8") as f:
+        return {line.split(None, 5)[5].strip() for line in f if len(line.split(None, 5)) == 6}
+
+
 def png_size(path):
     """(width, height) from a PNG's IHDR chunk; ValueError when it is not a PNG."""
     with open(path, "rb") as f:
@@ -61,10 +82,11 @@ class InstalledTree(unittest.TestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="lumora-install-")
         cls.prefix = os.path.join(cls.tmp, "usr")
-        status, out = run([CMAKE, "--install", BUILD_DIR, "--prefix", cls.prefix])
-        if status != 0:
+        try:
+            install(cls.prefix)
+        except AssertionError:
             shutil.rmtree(cls.tmp)
-            raise AssertionError("cmake --install failed:\n" + out)
+            raise
         cls.desktop = os.path.join(cls.prefix, "share/applications", APP_ID + ".desktop")
         cls.metainfo = os.path.join(cls.prefix, "share/metainfo", APP_ID + ".metainfo.xml")
 
@@ -81,6 +103,7 @@ class InstalledTree(unittest.TestCase):
     def test_tree_holds_exactly_the_program_and_its_desktop_files(self):
         expected = {
             "bin/lumora",
+            SOUND_MODULE,
             "share/applications/%s.desktop" % APP_ID,
             "share/metainfo/%s.metainfo.xml" % APP_ID,
         }
@@ -223,6 +246,35 @@ class InstalledTree(unittest.TestCase):
             described = set(re.findall(r"(?m)^\s+((?:-\w, )?--[\w-]+)", section.group(1)))
             with self.subTest(lang=lang):
                 self.assertEqual(described, options)
+
+
+class InstalledClockSound(DesktopTestCase):
+    """The installed clock on the tests' desktop (Xvfb, openbox)."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.prefix = cls.desk.session.workdir / "usr"
+        install(str(cls.prefix))
+
+    def test_an_idle_clock_maps_no_media_library_until_its_tick_loads_the_installed_module(self):
+        clock = self.start_clock(binary=self.prefix / "bin" / "lumora")
+        clock.wait_wall_clock()
+        media = {Path(f).name for f in mapped_files(clock.proc.pid) if "/" in f}
+        self.assertEqual(sorted(n for n in media if MEDIA_LIBRARY.match(n)), [])
+        # "Звук" wants the sound: the module comes from the installed tree, not the build's.
+        clock.choose("Настройки", "Звук")
+        module = os.path.realpath(self.prefix / SOUND_MODULE)
+
+        def loaded():
+            files = mapped_files(clock.proc.pid)
+            return files if module in files else None
+
+        files = wait_until(loaded, what="the installed sound module to be loaded")
+        self.assertTrue(any(MEDIA_LIBRARY.match(Path(f).name) for f in files))
+        self.assertFalse(any(f.startswith(BUILD_DIR + "/") for f in files), "the build's module")
+        said = [line for line in clock.other_stderr_lines() if "sound module" in line]
+        self.assertEqual(said, [])
 
 
 class DebianVersion(unittest.TestCase):

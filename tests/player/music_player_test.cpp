@@ -17,6 +17,7 @@
 #include "app/qt_services.h"
 #include "harness_link.h"
 #include "music_files.h"
+#include "shell/alarm_plan.h"
 
 namespace {
 
@@ -27,14 +28,15 @@ struct Rig {
   QWidget window;
   QtServices services{&window};
 
-  // The player QtServices made for the music (none before the first OpenMusic).
+  // The player the services' sound module made for the music (none before the first
+  // OpenMusic).
   QMediaPlayer* Player() { return services.findChild<QMediaPlayer*>(); }
 
   // Opens a file as the program does and waits for the player's report; throws its
   // message, as the handler that meets the report does, when the file did not open.
   void Open(const QString& path) {
-    QSignalSpy opened(&services.Music(), &MusicPlayer::opened);
-    QSignalSpy failed(&services.Music(), &MusicPlayer::openFailed);
+    QSignalSpy opened(&services, &QtServices::musicOpened);
+    QSignalSpy failed(&services, &QtServices::musicOpenFailed);
     services.SetMusicFileName(path.toStdString());
     services.OpenMusic();
     if (!QTest::qWaitFor([&] { return opened.count() + failed.count() > 0; }, 20000))
@@ -264,17 +266,17 @@ class MusicPlayerTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(rig.Player()->source().isEmpty(), kDeadlineMs);
 
     const qint64 started = Mark();
-    rig.services.Music().SetCountdown(600);  // ten minutes to go: nothing loaded yet
+    rig.services.SetMusicCountdown(600);  // ten minutes to go: nothing loaded yet
     QTest::qWait(300);
     QVERIFY(rig.Player()->source().isEmpty());
-    rig.services.Music().SetCountdown(MusicPlayer::kReadyAheadS);
+    rig.services.SetMusicCountdown(AlarmPlan::kReadyAheadS);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.Player()->source().isEmpty(), kDeadlineMs);
     QTest::qWait(waitMs);
 
     const qint64 zero = Mark();  // the countdown's end: rewind and play, as CountdownTick does
     rig.services.RewindMusic();
     rig.services.PlayMusic();
-    rig.services.Music().SetCountdown(std::nullopt);
+    rig.services.SetMusicCountdown(std::nullopt);
     QTRY_VERIFY_WITH_TIMEOUT(link_.RecordedUntilMs() >= zero + 2000, kDeadlineMs);
     // Nothing before the zero (give or take the recording's 10 ms steps and its placing).
     QCOMPARE(link_.SoundMs(started, zero - 30), 0LL);
@@ -296,14 +298,14 @@ class MusicPlayerTest : public QObject {
   void aCountdownCutShortHoldsNothing() {
     Rig rig;
     rig.Open(Path("tone.wav"));
-    rig.services.Music().SetCountdown(2);
+    rig.services.SetMusicCountdown(2);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.Player()->source().isEmpty(), kDeadlineMs);
-    rig.services.Music().SetCountdown(90);  // ">" again, with the boxes' 90 s
+    rig.services.SetMusicCountdown(90);  // ">" again, with the boxes' 90 s
     QVERIFY(rig.Player()->source().isEmpty());
-    rig.services.Music().SetCountdown(1);
+    rig.services.SetMusicCountdown(1);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.Player()->source().isEmpty(), kDeadlineMs);
     const qint64 stopped = Mark();
-    rig.services.Music().SetCountdown(std::nullopt);
+    rig.services.SetMusicCountdown(std::nullopt);
     QVERIFY(rig.Player()->source().isEmpty());
     CHECK(ExpectSilenceAfter(stopped, QStringLiteral("a countdown cut short")));
     QVERIFY(rig.services.MusicFileOpen());
@@ -325,9 +327,9 @@ class MusicPlayerTest : public QObject {
     QVERIFY(QFile::copy(Path("tone.wav"), path));
     Rig rig;
     rig.Open(path);
-    rig.services.Music().SetCountdown(60);
+    rig.services.SetMusicCountdown(60);
     if (change == QLatin1String("delete ready")) {
-      rig.services.Music().SetCountdown(3);
+      rig.services.SetMusicCountdown(3);
       QTRY_VERIFY_WITH_TIMEOUT(!rig.Player()->source().isEmpty(), kDeadlineMs);
     }
     if (change == QLatin1String("move")) {
@@ -336,14 +338,14 @@ class MusicPlayerTest : public QObject {
     } else {
       QVERIFY(QFile::remove(path));
     }
-    rig.services.Music().SetCountdown(3);
+    rig.services.SetMusicCountdown(3);
     QTRY_VERIFY_WITH_TIMEOUT(!rig.Player()->source().isEmpty(), kDeadlineMs);
     QTest::qWait(500);
-    QSignalSpy failed(&rig.services.Music(), &MusicPlayer::playFailed);
+    QSignalSpy failed(&rig.services, &QtServices::musicPlayFailed);
     const qint64 zero = Mark();
     rig.services.RewindMusic();
     rig.services.PlayMusic();
-    rig.services.Music().SetCountdown(std::nullopt);
+    rig.services.SetMusicCountdown(std::nullopt);
     CHECK(ExpectSound(zero, 900, change));
     QCOMPARE(failed.count(), 0);
   }
@@ -374,13 +376,13 @@ class MusicPlayerTest : public QObject {
       QVERIFY(QFile::remove(path));
       QVERIFY(music_files::WriteFile(path, music_files::Garbage(16384)));
     }
-    QSignalSpy failed(&rig.services.Music(), &MusicPlayer::playFailed);
-    rig.services.Music().SetCountdown(2);
+    QSignalSpy failed(&rig.services, &QtServices::musicPlayFailed);
+    rig.services.SetMusicCountdown(2);
     QTest::qWait(1000);
     const qint64 zero = Mark();
     rig.services.RewindMusic();
     rig.services.PlayMusic();
-    rig.services.Music().SetCountdown(std::nullopt);
+    rig.services.SetMusicCountdown(std::nullopt);
     QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kDeadlineMs);
     const QString message = failed.first().first().toString();
     QVERIFY2(
@@ -445,8 +447,8 @@ class MusicPlayerTest : public QObject {
   // the second reports, and it is the second that plays.
   void openingReturnsAtOnceAndTheLastChoiceWins() {
     Rig rig;
-    QSignalSpy opened(&rig.services.Music(), &MusicPlayer::opened);
-    QSignalSpy failed(&rig.services.Music(), &MusicPlayer::openFailed);
+    QSignalSpy opened(&rig.services, &QtServices::musicOpened);
+    QSignalSpy failed(&rig.services, &QtServices::musicOpenFailed);
     rig.services.SetMusicFileName(Path("LONG.MP3").toStdString());
     rig.services.OpenMusic();
     QVERIFY(!rig.services.MusicFileOpen());
@@ -466,8 +468,8 @@ class MusicPlayerTest : public QObject {
   // A bad file chosen while a good one is being opened: only the bad one reports.
   void aFailureReplacesAFileBeingOpened() {
     Rig rig;
-    QSignalSpy opened(&rig.services.Music(), &MusicPlayer::opened);
-    QSignalSpy failed(&rig.services.Music(), &MusicPlayer::openFailed);
+    QSignalSpy opened(&rig.services, &QtServices::musicOpened);
+    QSignalSpy failed(&rig.services, &QtServices::musicOpenFailed);
     rig.services.SetMusicFileName(Path("tone.wav").toStdString());
     rig.services.OpenMusic();
     rig.services.SetMusicFileName(Path("noise.mp3").toStdString());

@@ -293,7 +293,7 @@ class MainWindowTest : public QObject {
     Controller c;
     c.Start();
     MessageBox::SetNextAnswer(QMessageBox::Ok);
-    emit c.services().Music().openFailed(QStringLiteral("Неверный формат"));
+    emit c.services().musicOpenFailed(QStringLiteral("Неверный формат"));
     QTRY_COMPARE(MessageBox::LastText(), QStringLiteral("Неверный формат"));
     QVERIFY(!c.model().countdownStartButton.Enabled);
   }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The tick sound's samples from its WAVE file, and the output that stays open while the
 // ticks are on.
-#include "app/tick_sound.h"
+#include "sound/tick_sound.h"
 
 #include <QFile>
 #include <QTest>

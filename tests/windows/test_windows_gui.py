@@ -383,6 +383,8 @@ class WindowsProgramTest(WineTestCase):
         # fails): the program says so in its own words, naming the file, and runs on.
         self.assertIn("Не удаётся открыть файл «Z:\\", said)
         self.assertIn("alarm.wav»: ", said)
+        # The player's answer, from the sound module beside the program.
+        self.assertNotIn("модуль звука", said)
         clock.wait_time_face("00:00:00")  # the timer face, as it was
         self.assertIsNone(clock.proc.poll())
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/tick_sound.h"
+#include "sound/tick_sound.h"
 
 #include <QAudioSink>
 #include <QIODevice>
