@@ -56,6 +56,8 @@ class FileServices : public Services {
   bool TrayAvailable() override { return false; }
   std::optional<std::string> ReadSettings() override { return file_.Load().text; }
   void WriteSettings(const std::string& text) override { file_.Save(text); }
+  bool StartsAtLogin() override { return false; }
+  void SetStartsAtLogin(bool) override {}
 
  private:
   SettingsFile& file_;
