@@ -166,6 +166,16 @@ void SetWindowStateBeforeMap(QWidget* window, bool above) {
       atoms.push_back(a);
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, state, XCB_ATOM_ATOM, 32,
                       static_cast<uint32_t>(atoms.size()), atoms.data());
+
+  // A frame the window draws itself, of no size (left, right, top, bottom): mutter then
+  // leaves its drop shadow off, which it would otherwise draw around every shaped part.
+  // Window managers that do not read the property see nothing change.
+  const xcb_atom_t frameExtents = Atom(c, "_GTK_FRAME_EXTENTS");
+  if (frameExtents != XCB_ATOM_NONE) {
+    const uint32_t noFrame[4] = {0, 0, 0, 0};
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, frameExtents, XCB_ATOM_CARDINAL, 32, 4,
+                        noFrame);
+  }
   xcb_flush(c);
 }
 
