@@ -293,6 +293,11 @@ class ClockWindowTest(unittest.TestCase):
         # checked where those happen.
         self.assertIn(SKIP_TASKBAR, self.first_state)
         self.assertIn(SKIP_PAGER, self.first_state)
+        # A frame of no size drawn by the program itself: a compositing window
+        # manager that shadows framed windows (mutter) leaves the cells alone.
+        self.assertEqual(
+            self.desk.windows.cardinals(self.clock.window(), "_GTK_FRAME_EXTENTS"), [0, 0, 0, 0]
+        )
 
     def test_dragging_a_cell_moves_the_window_with_the_mouse(self) -> None:
         x0, y0, w, h = self.clock.geometry()

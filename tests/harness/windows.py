@@ -148,6 +148,13 @@ class Windows:
             return set()  # "not found" / "no such atom": no state at all
         return {tok.strip() for tok in out.split("=", 1)[1].split(",") if tok.strip()}
 
+    def cardinals(self, wid: int, atom: str) -> Optional[list[int]]:
+        """A CARDINAL[] property's values, or None where the window has none."""
+        out = self._out("xprop", "-id", str(wid), "-notype", atom, check=False)
+        if "=" not in out:
+            return None
+        return [int(v) for v in out.split("=", 1)[1].replace(",", " ").split()]
+
     def pid(self, wid: int) -> Optional[int]:
         out = self._out("xprop", "-id", str(wid), "_NET_WM_PID", check=False)
         m = re.search(r"=\s*(\d+)", out)
