@@ -13,6 +13,7 @@
 
 #include "app/message_box.h"
 #include "app/platform.h"
+#include "app/swatch_pictures.h"
 #include "appearance/colour_window.h"
 #include "display/layout.h"
 #include "display/window_placement.h"
@@ -31,7 +32,8 @@ namespace {
 QIcon ProgramIcon() {
   QIcon icon;
   for (int size : {16, 32, 48, 64, 128, 256})
-    icon.addFile(QStringLiteral(":/icon/lumora-%1.png").arg(size), QSize(size, size));
+    icon.addPixmap(QPixmap::fromImage(
+        ProgramPicture(QStringLiteral(":/icon/lumora-%1.png").arg(size), "PNG")));
   return icon;
 }
 
@@ -50,8 +52,6 @@ std::vector<Rect> Screens() {
 Controller::Controller(bool resetLayout) : model_(DefaultMainWindow()) {
   mainWindow_ = std::make_unique<MainWindow>(model_);
   mainWindow_->setWindowIcon(ProgramIcon());
-  colourWindow_ = std::make_unique<ColourSettingsWindow>(
-      mainWindow_->windowIcon());  // hidden until "Настройки цветов"
   services_ = std::make_unique<QtServices>(mainWindow_.get());
   tray_ = new QSystemTrayIcon(mainWindow_->windowIcon(), this);
   tray_->setToolTip(QStringLiteral("Lumora"));
@@ -118,10 +118,6 @@ void Controller::ConnectWindows() {
     Run([&] { MainWindowMoved(m, p.x(), p.y(), byUser); }, Changes::AlreadyShown);
     CheckPlacedWhereSeen();
   });
-  connect(colourWindow_.get(), &ColourSettingsWindow::placeChanged, this, [this, &m](QPoint p) {
-    if (WindowPlacesKnown())
-      Run([&] { ColourWindowMoved(m, p.x(), p.y()); }, Changes::AlreadyShown);
-  });
   // A drag is the user's move: the place shown is the one to keep.
   connect(mainWindow_.get(), &FramelessWindow::moved, this, [this, &m] {
     Run([&] {
@@ -129,18 +125,8 @@ void Controller::ConnectWindows() {
       MainWindowDragged(m);
     });
   });
-  connect(colourWindow_.get(), &FramelessWindow::moved, this, [this, &m] {
-    Run([&] {
-      WindowMovedByUser(m);
-      ColourWindowDragged(m);
-    });
-  });
   connect(mainWindow_.get(), &MainWindow::closeRequested, this, &Controller::Close);
   connect(mainWindow_.get(), &MainWindow::minimized, this, [this] { Run(MainWindowMinimized); });
-  connect(colourWindow_.get(), &ColourSettingsWindow::swatchClicked, this,
-          [this, &m](const ColourSwatch* swatch) { Run([&] { ColourSwatchClick(m, *swatch); }); });
-  connect(colourWindow_.get(), &ColourSettingsWindow::closed, this,
-          [this, &m] { Run([&] { ColourWindowClosed(m); }); });
   connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
     if (r == QSystemTrayIcon::Trigger) Run(TrayIconClicked);
     // A right click on the icon. An XEmbed tray's has opened the menu already, and a tray
@@ -150,6 +136,30 @@ void Controller::ConnectWindows() {
     if (r == QSystemTrayIcon::Context && model_.TrayIconEnabled && !menu->isVisible())
       menu->popup(QCursor::pos());
   });
+}
+
+ColourSettingsWindow& Controller::colourWindow() {
+  if (colourWindow_) return *colourWindow_;
+  // Made when it is first to be shown: a clock that never shows it pays nothing for it.
+  MainWindowModel& m = model_;
+  colourWindow_ = std::make_unique<ColourSettingsWindow>(mainWindow_->windowIcon());
+  ColourSettingsWindow* w = colourWindow_.get();
+  connect(w, &ColourSettingsWindow::placeChanged, this, [this, &m](QPoint p) {
+    if (WindowPlacesKnown())
+      Run([&] { ColourWindowMoved(m, p.x(), p.y()); }, Changes::AlreadyShown);
+  });
+  // A drag is the user's move: the place shown is the one to keep.
+  connect(w, &FramelessWindow::moved, this, [this, &m] {
+    Run([&] {
+      WindowMovedByUser(m);
+      ColourWindowDragged(m);
+    });
+  });
+  connect(w, &ColourSettingsWindow::swatchClicked, this,
+          [this, &m](const ColourSwatch* swatch) { Run([&] { ColourSwatchClick(m, *swatch); }); });
+  connect(w, &ColourSettingsWindow::closed, this,
+          [this, &m] { Run([&] { ColourWindowClosed(m); }); });
+  return *w;
 }
 
 void Controller::ConnectPlatform() {
@@ -277,7 +287,7 @@ void Controller::AnotherStart() {
 void Controller::Finish() {
   closed_ = true;
   tray_->hide();
-  colourWindow_->hide();
+  if (colourWindow_) colourWindow_->hide();
   mainWindow_->hide();
   QCoreApplication::quit();
 }
@@ -316,7 +326,7 @@ void Controller::Sync(Changes changes) {
     changes = Changes::Anything;
   if (changes == Changes::Anything) {
     mainWindow_->SyncParts();
-    colourWindow_->Sync(model_.colourWindow);
+    if (colourWindow_ || model_.colourWindow.Visible) colourWindow().Sync(model_.colourWindow);
     SyncTimers();
     SyncMusicCountdown();
     const bool toFront = model_.mainWindowBroughtToFront != broughtToFrontSeen_;

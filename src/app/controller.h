@@ -25,7 +25,8 @@ class Controller : public QObject {
   Q_OBJECT
 
  public:
-  // Makes both windows (the colour settings window hidden) and runs MainWindowCreated; with
+  // Makes the main window and runs MainWindowCreated (the colour settings window is made
+  // when it is first shown); with
   // `resetLayout` ("--reset-layout") the window starts with the default layout, which the
   // close then writes.
   explicit Controller(bool resetLayout = false);
@@ -36,7 +37,8 @@ class Controller : public QObject {
 
   const MainWindowModel& model() const { return model_; }
   MainWindow& mainWindow() { return *mainWindow_; }
-  ColourSettingsWindow& colourWindow() { return *colourWindow_; }
+  // The colour settings window, made when it is first wanted.
+  ColourSettingsWindow& colourWindow();
   QtServices& services() { return *services_; }
 
   // What a handler may change: anything; only which cells are lit (the clock tick, the

@@ -28,7 +28,10 @@ class MainWindow : public FramelessWindow {
   ~MainWindow() override;
 
   QMenu* PopupMenu() const { return popupMenu_; }
-  QAction* MenuAction(std::string_view name) const;  // "N1" ... "N12"
+  QAction* MenuAction(std::string_view name) const;  // "N1" ... "N13"
+  // The widget of the strip control MainWindowModel::Strip()[i], made the first time it
+  // is shown or asked for (hidden until the model shows it).
+  QWidget* StripWidget(std::size_t i);
 
   // Brings the cells, the strip, the menu's ticks, the window's size, place and stacking
   // up to date with the model. The shape is apart: SyncShape.
@@ -56,7 +59,6 @@ class MainWindow : public FramelessWindow {
   void changeEvent(QEvent* event) override;
 
  private:
-  void BuildStrip();
   void BuildMenu();
   void SyncCells();
   bool SyncStrip();  // true when a control changed
@@ -66,7 +68,7 @@ class MainWindow : public FramelessWindow {
   const MainWindowModel& model_;
   CellPainter cellPainter_;
   TimingLog timing_;
-  std::vector<QWidget*> strip_;  // a widget for each of MainWindowModel::Strip()
+  std::vector<QWidget*> strip_;  // each of MainWindowModel::Strip()'s widget, once made
   struct TickBinding {
     bool MainWindowModel::*tick;
     QAction* action;

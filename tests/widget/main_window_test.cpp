@@ -244,9 +244,15 @@ class MainWindowTest : public QObject {
         {"SpeedButton2", {248, 0, 17, 17}, QStringLiteral(">"), false},
         {"SpeedButton3", {264, 0, 17, 17}, QStringLiteral("--"), false},
     };
+    const auto strip = c.model().Strip();
     for (const Expected& e : controls) {
-      auto* w = form.findChild<QWidget*>(QString::fromLatin1(e.name));
+      // A control not shown yet is made when it is first wanted.
+      QWidget* w = form.findChild<QWidget*>(QString::fromLatin1(e.name));
+      QCOMPARE(w != nullptr, e.visible);
+      for (std::size_t i = 0; i < strip.size(); ++i)
+        if (std::string_view(strip[i]->name) == e.name) w = form.StripWidget(i);
       QVERIFY2(w, e.name);
+      QCOMPARE(w->objectName(), QString::fromLatin1(e.name));
       QCOMPARE(w->geometry(), e.rect);
       QCOMPARE(w->isVisible(), e.visible);
       if (auto* b = qobject_cast<QAbstractButton*>(w)) QCOMPARE(b->text(), e.caption);
