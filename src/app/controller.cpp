@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QSystemTrayIcon>
+#include <QTimer>
 #include <cstdio>
 #include <vector>
 
@@ -51,11 +52,7 @@ std::vector<Rect> Screens() {
 
 Controller::Controller(bool resetLayout) : model_(DefaultMainWindow()) {
   mainWindow_ = std::make_unique<MainWindow>(model_);
-  mainWindow_->setWindowIcon(ProgramIcon());
   services_ = std::make_unique<QtServices>(mainWindow_.get());
-  tray_ = new QSystemTrayIcon(mainWindow_->windowIcon(), this);
-  tray_->setToolTip(QStringLiteral("Lumora"));
-  tray_->setContextMenu(mainWindow_->PopupMenu());
 
   ConnectTimers();
   ConnectWindows();
@@ -77,6 +74,30 @@ Controller::~Controller() {
 void Controller::Start() {
   started_ = true;
   mainWindow_->SyncVisibility(false);
+  // The face comes first; the window's icon and the tray icon follow as soon as it is up.
+  QTimer::singleShot(0, this, &Controller::ShowTrayIcon);
+}
+
+const QIcon& Controller::Icon() {
+  if (icon_.isNull()) icon_ = ProgramIcon();
+  return icon_;
+}
+
+void Controller::ShowTrayIcon() {
+  if (tray_ || closed_) return;
+  mainWindow_->setWindowIcon(Icon());
+  tray_ = new QSystemTrayIcon(Icon(), this);
+  tray_->setToolTip(QStringLiteral("Lumora"));
+  tray_->setContextMenu(mainWindow_->PopupMenu());
+  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
+    if (r == QSystemTrayIcon::Trigger) Run(TrayIconClicked);
+    // A right click on the icon. An XEmbed tray's has opened the menu already, and a tray
+    // that draws the menu itself never asks; a StatusNotifierItem host that draws none
+    // (swaybar) asks the icon for its menu: it opens where the pointer is.
+    QMenu* menu = mainWindow_->PopupMenu();
+    if (r == QSystemTrayIcon::Context && model_.TrayIconEnabled && !menu->isVisible())
+      menu->popup(QCursor::pos());
+  });
   tray_->show();
 }
 
@@ -127,22 +148,13 @@ void Controller::ConnectWindows() {
   });
   connect(mainWindow_.get(), &MainWindow::closeRequested, this, &Controller::Close);
   connect(mainWindow_.get(), &MainWindow::minimized, this, [this] { Run(MainWindowMinimized); });
-  connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
-    if (r == QSystemTrayIcon::Trigger) Run(TrayIconClicked);
-    // A right click on the icon. An XEmbed tray's has opened the menu already, and a tray
-    // that draws the menu itself never asks; a StatusNotifierItem host that draws none
-    // (swaybar) asks the icon for its menu: it opens where the pointer is.
-    QMenu* menu = mainWindow_->PopupMenu();
-    if (r == QSystemTrayIcon::Context && model_.TrayIconEnabled && !menu->isVisible())
-      menu->popup(QCursor::pos());
-  });
 }
 
 ColourSettingsWindow& Controller::colourWindow() {
   if (colourWindow_) return *colourWindow_;
   // Made when it is first to be shown: a clock that never shows it pays nothing for it.
   MainWindowModel& m = model_;
-  colourWindow_ = std::make_unique<ColourSettingsWindow>(mainWindow_->windowIcon());
+  colourWindow_ = std::make_unique<ColourSettingsWindow>(Icon());
   ColourSettingsWindow* w = colourWindow_.get();
   connect(w, &ColourSettingsWindow::placeChanged, this, [this, &m](QPoint p) {
     if (WindowPlacesKnown())
@@ -286,7 +298,7 @@ void Controller::AnotherStart() {
 
 void Controller::Finish() {
   closed_ = true;
-  tray_->hide();
+  if (tray_) tray_->hide();
   if (colourWindow_) colourWindow_->hide();
   mainWindow_->hide();
   QCoreApplication::quit();

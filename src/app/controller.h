@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <QIcon>
 #include <QObject>
 #include <array>
 #include <functional>
@@ -32,7 +33,7 @@ class Controller : public QObject {
   explicit Controller(bool resetLayout = false);
   ~Controller() override;
 
-  // Shows the main window and the tray icon.
+  // Shows the main window, and the tray icon once the window is up.
   void Start();
 
   const MainWindowModel& model() const { return model_; }
@@ -77,6 +78,8 @@ class Controller : public QObject {
   void ConnectWindows();
   void ConnectPlatform();
   void Finish();  // the windows go and the event loop ends
+  void ShowTrayIcon();
+  const QIcon& Icon();  // the program's icon, read when first wanted
   // The close the user chose after a failed write: the program ends, the file as it is.
   void EndWithoutSaving();
   // The model takes the main window's place from the window system before the settings
@@ -110,7 +113,8 @@ class Controller : public QObject {
   std::unique_ptr<MainWindow> mainWindow_;
   std::unique_ptr<ColourSettingsWindow> colourWindow_;
   std::unique_ptr<QtServices> services_;
-  QSystemTrayIcon* tray_ = nullptr;  // shows the main window's popup menu
+  QSystemTrayIcon* tray_ = nullptr;  // shows the main window's popup menu, once shown
+  QIcon icon_;
   ClockRhythm clockRhythm_;
   TimerPlan timerPlan_;
   TimingLog timing_;

@@ -182,8 +182,10 @@ class StopwatchTest(ClockTestCase):
             [shown + 1, shown + 2],
             "the ticks after the stall",
         )
+        # The timing lines carry whole milliseconds of the wall clock, and the count runs
+        # on the elapsed clock: a tick due on its second may read a millisecond short.
         off = [since_start_ms(t) - t.fields["elapsed"] * 1000 for t in later]
-        self.assertTrue(all(0 <= o < 100 for o in off), f"ticks off their seconds by {off} ms")
+        self.assertTrue(all(-2 <= o < 100 for o in off), f"ticks off their seconds by {off} ms")
 
         # And the screen shows it: the count read is the seconds since ">".
         r = self.clock.read()
