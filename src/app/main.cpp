@@ -72,7 +72,9 @@ int main(int argc, char* argv[]) {
   IgnoreBrokenPipes();  // a line on a stderr nobody reads any more must not end the clock
   ProvideRuntimeFolder();
   bool resetLayout = false;
-  if (const std::optional<int> code = ReadCommandLine(argc, argv, resetLayout)) return *code;
+  // A start with nothing on its command line, as the desktop starts it, has nothing to read.
+  if (argc > 1)
+    if (const std::optional<int> code = ReadCommandLine(argc, argv, resetLayout)) return *code;
   if (const std::optional<std::string> problem = ChooseDisplay()) {
     std::fprintf(stderr, "lumora: %s\n", problem->c_str());
     return 1;

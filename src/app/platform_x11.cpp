@@ -12,6 +12,8 @@
 #include <initializer_list>
 #include <map>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/platform.h"
@@ -26,10 +28,16 @@ namespace {
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
+// An atom of the X server, asked for once (a round trip) and then known: an atom lives as
+// long as the server, and the program has one connection to it.
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+  static std::map<std::string, xcb_atom_t, std::less<>> known;
+  if (const auto it = known.find(std::string_view(name)); it != known.end()) return it->second;
   const auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
   Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookie, nullptr), &std::free);
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  if (!reply) return XCB_ATOM_NONE;
+  known.emplace(name, reply->atom);
+  return reply->atom;
 }
 
 xcb_connection_t* Connection() {

@@ -4,14 +4,13 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <cstdio>
 
 #include "app/single_instance_display.h"
+#include "app/start_listener.h"
 
 namespace {
 
@@ -91,26 +90,11 @@ qint64 SingleInstance::HolderPid() const {
 }
 
 bool SingleInstance::Listen() {
-  const QString name = base_ + QStringLiteral(".socket");
-  QLocalServer::removeServer(name);  // left by a clock that was killed
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  connect(server_, &QLocalServer::newConnection, this, [this] {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-      connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-      socket->disconnectFromServer();
-      emit anotherStart();
-    }
-  });
-  return server_->listen(name);
+  listener_ = new StartListener(this);
+  connect(listener_, &StartListener::asked, this, &SingleInstance::anotherStart);
+  return listener_->Listen(base_ + QStringLiteral(".socket"));
 }
 
 bool SingleInstance::AskHolder() const {
-  QLocalSocket socket;
-  socket.connectToServer(base_ + QStringLiteral(".socket"));
-  if (!socket.waitForConnected(500)) return false;
-  socket.write("show\n");
-  socket.waitForBytesWritten(500);
-  socket.disconnectFromServer();
-  return true;
+  return AskListener(base_ + QStringLiteral(".socket"), 500);
 }

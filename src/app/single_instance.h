@@ -5,8 +5,8 @@
 #include <QString>
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
+class StartListener;
 
 // One clock per user and display. The first clock holds a lock file in the user's runtime
 // folder and listens on a local socket beside it; a later start finds the lock, asks the
@@ -38,5 +38,5 @@ class SingleInstance : public QObject {
 
   QString base_;  // the lock file's and the socket's path without ending
   std::unique_ptr<QLockFile> lock_;
-  QLocalServer* server_ = nullptr;
+  StartListener* listener_ = nullptr;
 };
