@@ -45,55 +45,57 @@ MainWindow::~MainWindow() = default;
 // ---------------------------------------------------------------------------------------
 // The controls, from the model's tables.
 
+QWidget* MainWindow::NewStripBox(std::size_t i) {
+  auto* e = new QLineEdit(this);
+  e->setFont(StripFont(8));
+  e->setMaxLength(2);
+  e->setTextMargins(0, 0, 0, 0);
+  e->setContextMenuPolicy(Qt::NoContextMenu);  // the window's own menu opens instead
+  QPalette pal = e->palette();
+  pal.setColor(QPalette::Base, QColor(0xA6, 0xCA, 0xF0));
+  e->setPalette(pal);
+  connect(e, &QLineEdit::textEdited, this,
+          [this, i](const QString& text) { emit stripEdited(i, text); });
+  return e;
+}
+
+QWidget* MainWindow::NewStripButton(std::size_t i, const StripControl& c) {
+  QAbstractButton* b = nullptr;
+  if (c.kind == StripKind::Button) {
+    b = new QPushButton(this);
+  } else {
+    auto* t = new QToolButton(this);
+    t->setFocusPolicy(Qt::NoFocus);
+    b = t;
+  }
+  b->setFont(StripFont(11));
+  b->setText(QString::fromStdString(c.Text));
+  connect(b, &QAbstractButton::clicked, this, [this, i, kind = c.kind] {
+    emit stripClicked(i);
+    // A speed button takes no focus; the boxes let go of the keyboard too, so no text
+    // cursor blinks (and wakes the program twice a second) once the count is in.
+    if (kind == StripKind::SpeedButton && qobject_cast<QLineEdit*>(focusWidget()))
+      focusWidget()->clearFocus();
+  });
+  if (&c == &model_.musicButton) {
+    b->setIcon(
+        QIcon(QPixmap::fromImage(ProgramPicture(QStringLiteral(":/music_note.png"), "PNG"))));
+    b->setIconSize(QSize(16, 16));
+  }
+  return b;
+}
+
 QWidget* MainWindow::StripWidget(std::size_t i) {
   if (strip_[i]) return strip_[i];
   // Made when it is first shown: the countdown's boxes and buttons, say, cost nothing to a
   // clock that never counts down.
   const StripControl& c = *model_.Strip()[i];
-  QWidget* w = nullptr;
-  if (c.kind == StripKind::Edit) {
-    auto* e = new QLineEdit(this);
-    e->setFont(StripFont(8));
-    e->setMaxLength(2);
-    e->setTextMargins(0, 0, 0, 0);
-    e->setContextMenuPolicy(Qt::NoContextMenu);  // the window's own menu opens instead
-    QPalette pal = e->palette();
-    pal.setColor(QPalette::Base, QColor(0xA6, 0xCA, 0xF0));
-    e->setPalette(pal);
-    connect(e, &QLineEdit::textEdited, this,
-            [this, i](const QString& text) { emit stripEdited(i, text); });
-    w = e;
-  } else {
-    QAbstractButton* b = nullptr;
-    if (c.kind == StripKind::Button) {
-      b = new QPushButton(this);
-    } else {
-      auto* t = new QToolButton(this);
-      t->setFocusPolicy(Qt::NoFocus);
-      b = t;
-    }
-    b->setFont(StripFont(11));
-    b->setText(QString::fromStdString(c.Text));
-    connect(b, &QAbstractButton::clicked, this, [this, i, kind = c.kind] {
-      emit stripClicked(i);
-      // A speed button takes no focus; the boxes let go of the keyboard too, so no text
-      // cursor blinks (and wakes the program twice a second) once the count is in.
-      if (kind == StripKind::SpeedButton && qobject_cast<QLineEdit*>(focusWidget()))
-        focusWidget()->clearFocus();
-    });
-    w = b;
-  }
+  QWidget* w = c.kind == StripKind::Edit ? NewStripBox(i) : NewStripButton(i, c);
   w->setObjectName(QString::fromLatin1(c.name));
   w->setGeometry(ToQRect(RectOf(c)));
   w->setEnabled(c.Enabled);
   w->setVisible(false);  // until the model shows it
   AddHandle(w);          // press-then-move on any control drags the window
-  if (&c == &model_.musicButton) {
-    auto* note = static_cast<QToolButton*>(w);
-    note->setIcon(
-        QIcon(QPixmap::fromImage(ProgramPicture(QStringLiteral(":/music_note.png"), "PNG"))));
-    note->setIconSize(QSize(16, 16));
-  }
   strip_[i] = w;
   // Keyboard focus goes through the controls made so far in the strip's order.
   QWidget* previous = nullptr;

@@ -60,6 +60,8 @@ class MainWindow : public FramelessWindow {
 
  private:
   void BuildMenu();
+  QWidget* NewStripBox(std::size_t i);                            // an edit box
+  QWidget* NewStripButton(std::size_t i, const StripControl& c);  // a button or speed button
   void SyncCells();
   bool SyncStrip();  // true when a control changed
   void SyncWindow();
