@@ -20,7 +20,11 @@ bash scripts/install-deps.sh cmake ninja-build g++-mingw-w64-x86-64-posix binuti
 
 build=build-windows-gui
 mkdir -p "$build"
+# Warnings are errors here too, but for GCC 12's -Wrestrict, which at -O3 warns of copies
+# inside libstdc++'s own std::string code that cannot overlap (a known false alarm, GCC bug
+# 105329): it stays a warning.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF \
+  -DLUMORA_WARNINGS_AS_ERRORS=ON -DCMAKE_CXX_FLAGS=-Wno-error=restrict \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DCMAKE_FIND_ROOT_PATH="$qt" \
   -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake \
   -DCMAKE_INSTALL_PREFIX="$PWD/$build/install" >"$build/configure.log" 2>&1 ||
