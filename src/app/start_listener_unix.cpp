@@ -47,12 +47,17 @@ bool AddressOf(const QString& name, sockaddr_un* address) {
 struct StartListener::Impl {
   int fd = -1;
   QSocketNotifier* notifier = nullptr;
+  QByteArray path;  // the socket's file, taken away when the clock ends
 };
 
 StartListener::StartListener(QObject* parent) : QObject(parent), impl_(new Impl) {}
 
 StartListener::~StartListener() {
-  if (impl_->fd >= 0) ::close(impl_->fd);
+  delete impl_->notifier;
+  if (impl_->fd >= 0) {
+    ::close(impl_->fd);
+    ::unlink(impl_->path.constData());
+  }
   delete impl_;
 }
 
@@ -71,6 +76,7 @@ bool StartListener::Listen(const QString& name) {
     return false;
   }
   impl_->fd = fd;
+  impl_->path = address.sun_path;
   impl_->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
   connect(impl_->notifier, &QSocketNotifier::activated, this, [this] {
     // Every start that connected asks the same; what it sends is never read.
