@@ -18,9 +18,9 @@ constexpr std::size_t kLargestEntry = std::size_t{64} * 1024;
   throw std::runtime_error(std::string(what) + " «" + PathText(path) + "»");
 }
 
-// Whether `text` is UTF-8 with no control character but tab: what a desktop entry's value
-// may hold once its own escapes are made.
-bool ValidUtf8(std::string_view text) {
+// Whether `text` is UTF-8 with no control character but a tab or a line end (which have
+// escapes): what a desktop entry's value may hold.
+bool EntryText(std::string_view text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
     const std::size_t length = c < 0x80           ? 1
@@ -29,6 +29,7 @@ bool ValidUtf8(std::string_view text) {
                                : (c >> 3) == 0x1E ? 4
                                                   : 0;
     if (length == 0 || i + length > text.size()) return false;
+    if (c == 0x7F || (c < 0x20 && c != '\t' && c != '\n' && c != '\r')) return false;
     for (std::size_t k = 1; k < length; ++k)
       if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
     i += length;
@@ -164,27 +165,27 @@ std::optional<fs::path> AutostartEntry::UserEntry() const {
   return folders_->user / fileName_;
 }
 
-std::optional<std::string> AutostartEntry::Read(const fs::path& path) {
+AutostartEntry::Found AutostartEntry::Read(const fs::path& path) {
   const LinkEnd end = FollowLinks(*files_, path);
-  if (end.error || end.entry.kind != EntryKind::kRegular) return std::nullopt;
+  Found found{end.entry.kind != EntryKind::kMissing, std::nullopt};
+  if (end.error || end.entry.kind != EntryKind::kRegular) return found;
   std::error_code error;
   const int fd = files_->OpenRead(end.target, error);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return found;
   std::string text;
   char buffer[4096];
   long long n = 0;
   while ((n = files_->Read(fd, buffer, sizeof buffer, error)) > 0 && text.size() <= kLargestEntry)
     text.append(buffer, static_cast<std::size_t>(n));
   files_->Close(fd);
-  if (n < 0 || text.size() > kLargestEntry) return std::nullopt;
-  return text;
+  if (n >= 0 && text.size() <= kLargestEntry) found.text = std::move(text);
+  return found;
 }
 
 std::optional<std::string> AutostartEntry::SystemEntry() {
   if (!folders_) return std::nullopt;
   for (const fs::path& folder : folders_->system)
-    if (FollowLinks(*files_, folder / fileName_).entry.kind != EntryKind::kMissing)
-      return Read(folder / fileName_);
+    if (Found found = Read(folder / fileName_); found.there) return std::move(found.text);
   return std::nullopt;
 }
 
@@ -192,8 +193,8 @@ bool AutostartEntry::Enabled() {
   const std::optional<fs::path> user = UserEntry();
   if (!user) return false;
   // An entry of the user's hides those of the system, also one that cannot be read.
-  const std::optional<std::string> text =
-      FollowLinks(*files_, *user).entry.kind != EntryKind::kMissing ? Read(*user) : SystemEntry();
+  Found mine = Read(*user);
+  const std::optional<std::string> text = mine.there ? std::move(mine.text) : SystemEntry();
   return text && EntryStartsProgram(*text);
 }
 
@@ -208,7 +209,7 @@ void AutostartEntry::Enable(std::string_view program) {
   if (!folders_)
     throw std::runtime_error(
         "Не удаётся найти папку автозапуска: не заданы ни XDG_CONFIG_HOME, ни HOME");
-  if (!ValidUtf8(program) || program.empty())
+  if (!EntryText(program) || program.empty())
     throw std::runtime_error("Путь к программе «" + std::string(program) +
                              "» нельзя записать в файл автозапуска");
   Write(AutostartEntryText(program));

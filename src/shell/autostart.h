@@ -62,8 +62,13 @@ class AutostartEntry {
   std::optional<std::filesystem::path> UserEntry() const;
 
  private:
-  // The text of the entry at `path` (its links followed), if it is a readable file.
-  std::optional<std::string> Read(const std::filesystem::path& path);
+  // Whether there is an entry at `path` (its links followed), and its text where it is a
+  // readable file of an entry's size.
+  struct Found {
+    bool there;
+    std::optional<std::string> text;
+  };
+  Found Read(const std::filesystem::path& path);
   // The first system folder's entry that is there (only those count once the user's goes).
   std::optional<std::string> SystemEntry();
   void Write(std::string_view text);

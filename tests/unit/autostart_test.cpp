@@ -275,6 +275,7 @@ TEST_F(AutostartEntryTest, NoFolderOrAPathNoEntryCanHoldIsSaid) {
   EXPECT_THROW(nowhere.Enable("/usr/bin/lumora"), std::runtime_error);
   EXPECT_NO_THROW(nowhere.Disable());
   EXPECT_THROW(Entry().Enable("/o/\xff\xfe/lumora"), std::runtime_error);  // not UTF-8
+  EXPECT_THROW(Entry().Enable("/o/a\x01b/lumora"), std::runtime_error);    // a control character
   EXPECT_TRUE(files_.entries.count(kUser) == 0);
 }
 
